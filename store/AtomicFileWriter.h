@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/FileError.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kora {
+
+// Replaces a file's contents so that a reader sees either the old file or the whole
+// new one: the bytes go to a temporary file in the same folder, which is flushed to
+// disk and renamed over the target. A symbolic link is followed and its target replaced.
+// A missing folder is created (mode 0700, as for the user's data folders). An existing
+// file keeps its access rights; a new one gets 0666 less the umask.
+//
+// Error contract: never throws for file-system failures. Returns the failure (the
+// target's path and errno) when any step fails; the old file is then untouched and the
+// temporary file removed.
+class AtomicFileWriter {
+public:
+    static std::optional<FileError> Write(const std::string& path, std::string_view bytes);
+};
+
+} // namespace kora

@@ -1,0 +1,89 @@
+#include "store/ScheduleFile.h"
+
+#include "store/ArchiveError.h"
+#include "store/AtomicFileWriter.h"
+#include "store/ScheduleReader.h"
+#include "store/ScheduleWriter.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kora {
+namespace {
+
+// Reads to the end of the file; returns 0 or errno.
+int ReadAll(int fd, std::size_t sizeHint, std::string& out) {
+    out.resize(sizeHint + 1);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == out.size()) {
+            out.resize(out.size() * 2);
+        }
+        const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    out.resize(used);
+    return 0;
+}
+
+} // namespace
+
+ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
+    ScheduleLoadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.fileError = FileError{path, errno};
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // A folder, pipe or device is not a schedule (and a device may never end).
+        result.fileError = FileError{path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
+        ::close(fd);
+        return result;
+    }
+    std::string bytes;
+    int error = 0;
+    try {
+        error = ReadAll(fd, static_cast<std::size_t>(info.st_size), bytes);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        result.outcome = ScheduleLoadResult::unreadable;
+        result.message = ArchiveError::kFailedToOpenDocument;
+        return result;
+    }
+    ::close(fd);
+    if (error != 0) {
+        result.outcome = ScheduleLoadResult::unreadable;
+        result.fileError = FileError{path, error};
+        result.message = result.fileError->Message();
+        return result;
+    }
+    ScheduleReadResult read = ScheduleReader::Read(bytes);
+    if (!read.ok) {
+        result.outcome = ScheduleLoadResult::unreadable;
+        result.message = std::move(read.message);
+        return result;
+    }
+    result.outcome = ScheduleLoadResult::loaded;
+    result.items = std::move(read.items);
+    return result;
+}
+
+std::optional<FileError> ScheduleFile::Save(const std::string& path, const CItemArray& items) {
+    return AtomicFileWriter::Write(path, ScheduleWriter::Write(items));
+}
+
+} // namespace kora

@@ -1,0 +1,121 @@
+#include "store/AtomicFileWriter.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace kora {
+namespace {
+
+using test::TempFolder;
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicFileWriter, CreatesTheFileAndMissingFolders) {
+    TempFolder temp;
+    const std::string path = temp.path() + "/a/b/KoraScheduler.tvpi";
+    ASSERT_FALSE(AtomicFileWriter::Write(path, "hello"));
+    EXPECT_EQ(TempFolder::ReadFile(path), "hello");
+    EXPECT_EQ(FolderEntries(temp.path() + "/a/b"), std::vector<std::string>{"KoraScheduler.tvpi"});
+    struct stat info {};
+    ASSERT_EQ(stat((temp.path() + "/a").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(AtomicFileWriter, ReplacesContentsAndKeepsAccessRights) {
+    TempFolder temp;
+    const std::string path = temp.File("schedule");
+    TempFolder::WriteFile(path, "old contents that are longer");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_FALSE(AtomicFileWriter::Write(path, "new"));
+    EXPECT_EQ(TempFolder::ReadFile(path), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"schedule"});
+}
+
+TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
+    TempFolder temp;
+    TempFolder::WriteFile(temp.File("real"), "old");
+    std::filesystem::create_symlink(temp.File("real"), temp.File("link"));
+    ASSERT_FALSE(AtomicFileWriter::Write(temp.File("link"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.File("link")));
+    EXPECT_EQ(TempFolder::ReadFile(temp.File("real")), "new");
+}
+
+TEST(AtomicFileWriter, FailuresLeaveTheOldFileAndNoTemporaryFile) {
+    TempFolder temp;
+    // The target is a folder: the rename is refused.
+    const std::string folderTarget = temp.File("folder");
+    std::filesystem::create_directory(folderTarget);
+    TempFolder::WriteFile(folderTarget + "/inside", "keep");
+    const auto folderFailure = AtomicFileWriter::Write(folderTarget, "data");
+    ASSERT_TRUE(folderFailure);
+    EXPECT_EQ(folderFailure->path, folderTarget);
+    EXPECT_EQ(folderFailure->error, EISDIR);
+    EXPECT_EQ(TempFolder::ReadFile(folderTarget + "/inside"), "keep");
+    EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"folder"});
+
+    // A parent that is a file.
+    TempFolder::WriteFile(temp.File("plain"), "x");
+    const auto parentFailure = AtomicFileWriter::Write(temp.File("plain") + "/schedule", "data");
+    ASSERT_TRUE(parentFailure);
+    EXPECT_EQ(parentFailure->error, ENOTDIR);
+    EXPECT_NE(parentFailure->Message().find(temp.File("plain") + "/schedule"), std::string::npos);
+}
+
+TEST(AtomicFileWriter, DiskFullHalfwayLeavesTheOldFile) {
+    TempFolder temp;
+    const std::string path = temp.File("schedule");
+    TempFolder::WriteFile(path, "the old schedule");
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto failure = AtomicFileWriter::Write(path, std::string(100000, 'n'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error, EFBIG);
+    EXPECT_EQ(failure->Message(), "Disk full while accessing " + path + ".");
+    EXPECT_EQ(TempFolder::ReadFile(path), "the old schedule");
+    EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"schedule"});
+}
+
+TEST(FileError, SentencesNameThePath) {
+    const struct {
+        int error;
+        std::string message;
+    } cases[] = {
+        {EACCES, "Access to /d/f was denied."},
+        {EROFS, "Access to /d/f was denied."},
+        {ENOENT, "/d/f was not found."},
+        {EIO, "A hardware I/O error was reported while accessing /d/f."},
+        {ENOSPC, "Disk full while accessing /d/f."},
+        {EISDIR, "An error occurred while accessing /d/f: Is a directory."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ((FileError{"/d/f", c.error}.Message()), c.message);
+    }
+}
+
+} // namespace
+} // namespace kora
