@@ -1,0 +1,5 @@
+#include "shell/Launcher.h"
+
+int main(int argc, char** argv) {
+    return kora::Launcher::Main(argc, argv);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/CItem.h"
+
+#include <string>
+
+namespace kora {
+
+// Events and date-times as the JSON objects the command-line modes print.
+class EventJson {
+public:
+    // {"status":N,"dt":D}, D printed so that it reads back as the same double.
+    static std::string DateTime(const COleDateTime& value);
+    // {"station":..., "title":..., "description":..., "start":{...}, "end":{...},
+    //  "transportStreamId":N, "serviceId":N[, "status":N]}
+    static std::string Event(const CItem& item, bool withStatus);
+};
+
+} // namespace kora

@@ -1,0 +1,117 @@
+#include "core/CItem.h"
+#include "store/ScheduleFile.h"
+#include "tests/support/ProcessRunner.h"
+#include "tests/support/TempFolder.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace kora {
+namespace {
+
+using test::RunProcess;
+using test::TempFolder;
+
+const std::string kProgram = std::string(KORA_BINARY_DIR) + "/KoraScheduler";
+const std::string kExample = std::string(KORA_FIXTURES_DIR) + "/one-event.tvpi";
+
+TEST(DumpCommand, JsonOfTheExampleFile) {
+    const auto result = RunProcess(kProgram, {"--dump", "--json", kExample});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "{\"events\":[{\"station\":\"Station 1\",\"title\":\"News\",\"description\":\"\","
+              "\"start\":{\"status\":0,\"dt\":38144.84375},"
+              "\"end\":{\"status\":0,\"dt\":38144.875},"
+              "\"transportStreamId\":1101,\"serviceId\":28106,\"status\":1}]}\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(DumpCommand, TextOfTheExampleFile) {
+    const auto result = RunProcess(kProgram, {"--dump", kExample});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1. [on] 2004-06-06 20:15:00 - 2004-06-06 21:00:00 | Station 1 | News"
+                          " | tsid 1101, sid 28106\n");
+}
+
+TEST(DumpCommand, DoublesReadBackExactlyAndTextsStayValidJson) {
+    TempFolder temp;
+    const double doubles[] = {38144.927083333336, 0.1, -1.25, 1e300, 4.9e-324, -0.0,
+                              2958465.999988426};
+    CItemArray items;
+    for (double dt : doubles) {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = "Qu\"ote\\ \n\x01 \xFF";
+        item->m_dtStart = COleDateTime(dt, COleDateTime::valid);
+        item->m_dtEnd = COleDateTime(dt, COleDateTime::null);
+        item->m_nStatus = static_cast<EventStatus>(9);
+        items.push_back(std::move(item));
+    }
+    ASSERT_FALSE(ScheduleFile::Save(temp.File("s.tvpi"), items));
+    const auto result = RunProcess(kProgram, {"--dump", "--json", temp.File("s.tvpi")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\"station\":\"Qu\\\"ote\\\\ \\n\\u0001 \xEF\xBF\xBD\""),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\"end\":{\"status\":2,"), std::string::npos);
+    EXPECT_NE(result.out.find("\"status\":9}"), std::string::npos);
+
+    const std::regex start("\"start\":\\{\"status\":0,\"dt\":([^}]+)\\}");
+    std::size_t i = 0;
+    for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), start);
+         it != std::sregex_iterator(); ++it, ++i) {
+        ASSERT_LT(i, std::size(doubles));
+        const double back = std::strtod((*it)[1].str().c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(doubles[i]))
+            << (*it)[1].str();
+    }
+    EXPECT_EQ(i, std::size(doubles));
+
+    const auto text = RunProcess(kProgram, {"--dump", temp.File("s.tvpi")});
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 7) << "one line per event";
+}
+
+TEST(DumpCommand, DefaultFileAndFailures) {
+    TempFolder temp;
+    const std::map<std::string, std::string> env{{"XDG_DATA_HOME", temp.path()}};
+
+    const auto missing = RunProcess(kProgram, {"--dump"}, env);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find(temp.path() + "/KoraScheduler.tvpi"), std::string::npos)
+        << missing.err;
+
+    TempFolder::WriteFile(temp.File("KoraScheduler.tvpi"), TempFolder::ReadFile(kExample));
+    const auto found = RunProcess(kProgram, {"--dump", "--json"}, env);
+    EXPECT_EQ(found.exitCode, 0);
+    EXPECT_NE(found.out.find("Station 1"), std::string::npos);
+
+    TempFolder::WriteFile(temp.File("bad"), "\x01");
+    const auto bad = RunProcess(kProgram, {"--dump", temp.File("bad")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "Unexpected file format.\n");
+    EXPECT_EQ(bad.out, "");
+
+    const auto folder = RunProcess(kProgram, {"--dump", temp.path()});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.err.find(temp.path()), std::string::npos);
+}
+
+TEST(DumpCommand, HelpVersionAndUnknownOptions) {
+    const auto version = RunProcess(kProgram, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "KoraScheduler 1.0.0.1\n");
+
+    const auto help = RunProcess(kProgram, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--dump"), std::string::npos);
+
+    const auto unknown = RunProcess(kProgram, {"--frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("--frobnicate"), std::string::npos);
+}
+
+} // namespace
+} // namespace kora
