@@ -1,6 +1,7 @@
 #include "shell/Launcher.h"
 
 #include "shell/CommandLine.h"
+#include "shell/EventCheck.h"
 #include "shell/ScheduleDump.h"
 #include "store/UserDataFolder.h"
 
@@ -26,6 +27,8 @@ int Launcher::Main(int argc, char** argv) {
         return ScheduleDump::Run(line.files.empty() ? UserDataFolder::ScheduleFilePath()
                                                     : line.files.front(),
                                  line.json, std::cout, std::cerr);
+    case CommandLine::checkEvent:
+        return EventCheck::Run(line.files.front(), line.epgOffset, std::cout, std::cerr);
     case CommandLine::run:
         break;
     }

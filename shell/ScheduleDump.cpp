@@ -6,7 +6,6 @@
 #include "shell/JsonText.h"
 #include "store/ScheduleFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <ostream>
 
@@ -67,13 +66,12 @@ std::string ScheduleDump::Line(std::size_t number, const CItem& item) {
 }
 
 int ScheduleDump::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
-    ScheduleLoadResult loaded = ScheduleFile::Load(path);
+    ScheduleLoadResult loaded = ScheduleFile().Load(path);
     if (loaded.outcome == ScheduleLoadResult::notOpened) {
-        if (loaded.fileError->error == ENOENT) {
+        if (loaded.missing) {
             err << "KoraScheduler: there is no schedule file at " << path << "\n";
         } else {
-            err << "KoraScheduler: cannot open the schedule file: " << loaded.fileError->Message()
-                << "\n";
+            err << "KoraScheduler: cannot open the schedule file: " << loaded.message << "\n";
         }
         return 1;
     }

@@ -4,10 +4,12 @@
 #include "store/AtomicFileWriter.h"
 #include "store/ScheduleReader.h"
 #include "store/ScheduleWriter.h"
+#include "store/UserDataFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,15 +44,17 @@ int ReadAll(int fd, std::size_t sizeHint, std::string& out) {
 
 ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     ScheduleLoadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a named pipe cannot hang; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        result.fileError = FileError{path, errno};
+        result.missing = errno == ENOENT;
+        result.message = FileError{path, errno}.Message();
         return result;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         // A folder, pipe or device is not a schedule (and a device may never end).
-        result.fileError = FileError{path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
+        result.message = FileError{path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL}.Message();
         ::close(fd);
         return result;
     }
@@ -67,8 +71,7 @@ ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     ::close(fd);
     if (error != 0) {
         result.outcome = ScheduleLoadResult::unreadable;
-        result.fileError = FileError{path, error};
-        result.message = result.fileError->Message();
+        result.message = FileError{path, error}.Message();
         return result;
     }
     ScheduleReadResult read = ScheduleReader::Read(bytes);
@@ -82,8 +85,21 @@ ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     return result;
 }
 
-std::optional<FileError> ScheduleFile::Save(const std::string& path, const CItemArray& items) {
-    return AtomicFileWriter::Write(path, ScheduleWriter::Write(items));
+std::optional<std::string> ScheduleFile::Save(const std::string& path, const CItemArray& items) {
+    std::string bytes;
+    try {
+        bytes = ScheduleWriter::Write(items);
+    } catch (const std::exception&) {
+        return kFailedToSave;
+    }
+    if (const auto failure = AtomicFileWriter::Write(path, bytes)) {
+        return failure->Message();
+    }
+    return std::nullopt;
+}
+
+std::string ScheduleFile::ApplicationDataFolder() {
+    return UserDataFolder::ApplicationDataFolder();
 }
 
 } // namespace kora

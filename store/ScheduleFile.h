@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CItem.h"
+#include "core/IScheduleStorage.h"
 #include "store/FileError.h"
 
 #include <optional>
@@ -8,29 +8,22 @@
 
 namespace kora {
 
-struct ScheduleLoadResult {
-    enum Outcome {
-        loaded,     // `items` holds the schedule (empty for an empty file)
-        notOpened,  // the file could not be opened; `fileError` says why (ENOENT: missing)
-        unreadable, // opened but not read; `message` is the text for the user
-    };
-    Outcome outcome = notOpened;
-    CItemArray items;
-    std::optional<FileError> fileError;
-    std::string message;
-};
-
 // The schedule file on disk.
 //
 // Error contract: never throws for bad files or file-system failures. Load reads the
-// whole file and hands it to ScheduleReader; it reports a file that cannot be opened
-// (or is not a regular file) as notOpened, an error while reading as unreadable with
-// the file error's sentence, and a malformed file as unreadable with the reader's
-// message. Save writes through AtomicFileWriter and returns its failure.
-class ScheduleFile {
+// whole file and hands it to ScheduleReader: a file that cannot be opened (or is not a
+// regular file) is notOpened with the file error's sentence (`missing` for ENOENT), an
+// error while reading is unreadable with that sentence, and a malformed file is
+// unreadable with the reader's message. Save writes through AtomicFileWriter; its
+// failure is the file error's sentence, or "Failed to save document." when the
+// schedule cannot be encoded (memory, a text too long for the format).
+class ScheduleFile : public IScheduleStorage {
 public:
-    static ScheduleLoadResult Load(const std::string& path);
-    static std::optional<FileError> Save(const std::string& path, const CItemArray& items);
+    ScheduleLoadResult Load(const std::string& path) override;
+    std::optional<std::string> Save(const std::string& path, const CItemArray& items) override;
+    std::string ApplicationDataFolder() override;
+
+    static constexpr const char* kFailedToSave = "Failed to save document.";
 };
 
 } // namespace kora

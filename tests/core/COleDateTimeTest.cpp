@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace kora {
 namespace {
@@ -27,6 +28,11 @@ struct CompositionCase {
     Status status;
     double dt; // checked bit for bit when valid
 };
+
+std::ostream& operator<<(std::ostream& out, const CompositionCase& c) {
+    return out << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute
+               << ":" << c.second;
+}
 
 class Composition : public ::testing::TestWithParam<CompositionCase> {};
 

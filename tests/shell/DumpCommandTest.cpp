@@ -49,7 +49,7 @@ TEST(DumpCommand, DoublesReadBackExactlyAndTextsStayValidJson) {
         item->m_nStatus = static_cast<EventStatus>(9);
         items.push_back(std::move(item));
     }
-    ASSERT_FALSE(ScheduleFile::Save(temp.File("s.tvpi"), items));
+    ASSERT_FALSE(ScheduleFile().Save(temp.File("s.tvpi"), items));
     const auto result = RunProcess(kProgram, {"--dump", "--json", temp.File("s.tvpi")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\"station\":\"Qu\\\"ote\\\\ \\n\\u0001 \xEF\xBF\xBD\""),

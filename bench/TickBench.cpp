@@ -1,0 +1,95 @@
+// One scheduler tick over 10,000 events of which none changes state, with the heap
+// allocations it makes counted.
+#include "bench/HeapCounter.h"
+#include "core/CKoraSchedulerDoc.h"
+#include "core/IChime.h"
+#include "core/SchedulerTick.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+class SilentChime : public kora::IChime {
+public:
+    void Play() override {}
+};
+
+class NullSink : public kora::IMessageSink {
+public:
+    void ShowMessage(const std::string&, Icon) override {}
+};
+
+class NullStorage : public kora::IScheduleStorage {
+public:
+    kora::ScheduleLoadResult Load(const std::string&) override { return {}; }
+    std::optional<std::string> Save(const std::string&, const kora::CItemArray&) override {
+        return std::nullopt;
+    }
+    std::string ApplicationDataFolder() override { return {}; }
+};
+
+// 6 June 2004 20:30:15 UTC, not in a minute 0.
+constexpr std::int64_t kNow = 1086553815;
+
+void FillSchedule(kora::CKoraSchedulerDoc& doc) {
+    const double now = kora::COleDateTime::FromEpochSeconds(kNow).m_dt;
+    for (int i = 0; i < 10000; ++i) {
+        auto item = std::make_unique<kora::CItem>();
+        item->m_strStation = "Station " + std::to_string(i % 40);
+        item->m_strTitle = "A programme title of typical length";
+        const double hours = (i % 97) / 24.0;
+        switch (i % 5) {
+        case 0: // recording now
+            item->m_nStatus = kora::EventStatus::active;
+            item->m_dtStart = kora::COleDateTime(now - hours - 0.01, kora::COleDateTime::valid);
+            item->m_dtEnd = kora::COleDateTime(now + hours + 0.01, kora::COleDateTime::valid);
+            break;
+        case 1:
+        case 2: // over
+            item->m_nStatus = kora::EventStatus::expired;
+            item->m_dtStart = kora::COleDateTime(now - hours - 0.1, kora::COleDateTime::valid);
+            item->m_dtEnd = kora::COleDateTime(now - hours - 0.05, kora::COleDateTime::valid);
+            break;
+        default: // still to come
+            item->m_nStatus = kora::EventStatus::on;
+            item->m_dtStart = kora::COleDateTime(now + hours + 0.01, kora::COleDateTime::valid);
+            item->m_dtEnd = kora::COleDateTime(now + hours + 0.05, kora::COleDateTime::valid);
+            break;
+        }
+        doc.m_items.push_back(std::move(item));
+    }
+}
+
+void BM_TickWithoutChanges(benchmark::State& state) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    NullSink sink;
+    NullStorage storage;
+    kora::CKoraSchedulerDoc doc(sink, storage, nullptr);
+    FillSchedule(doc);
+    SilentChime chime;
+    kora::SchedulerTick tick(chime);
+    tick.OnTimer(1, doc, kora::COleDateTime::FromEpochSeconds(kNow)); // warm the time zone
+    std::size_t allocations = 0;
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        kora::bench::HeapCounter::Start();
+        // The current time is taken in every tick, so it is part of the cost.
+        const bool changed = tick.OnTimer(1, doc, kora::COleDateTime::FromEpochSeconds(kNow));
+        allocations += kora::bench::HeapCounter::Stop();
+        changes += changed ? 1 : 0;
+    }
+    if (changes != 0) {
+        state.SkipWithError("a state changed");
+    }
+    state.counters["events"] = static_cast<double>(doc.m_items.size());
+    state.counters["allocations_per_tick"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TickWithoutChanges)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,111 @@
+#include "core/CKoraSchedulerDoc.h"
+
+#include "core/EpgTimeText.h"
+
+#include <algorithm>
+
+namespace kora {
+
+CKoraSchedulerDoc::CKoraSchedulerDoc(IMessageSink& messages, IScheduleStorage& storage,
+                                     ReaderFactory makeReader)
+    : m_messages(messages), m_storage(storage), m_makeReader(std::move(makeReader)) {}
+
+CKoraSchedulerDoc::~CKoraSchedulerDoc() = default;
+
+bool CKoraSchedulerDoc::OnNewDocument() {
+    m_bModified = false;
+    m_strPathName = m_storage.ApplicationDataFolder() + "/" + kScheduleFileName;
+    return true;
+}
+
+bool CKoraSchedulerDoc::OnOpenDocument(const std::string& path) {
+    ScheduleLoadResult loaded = m_storage.Load(path);
+    if (loaded.outcome == ScheduleLoadResult::notOpened) {
+        return false; // a missing schedule file is the normal first start
+    }
+    if (loaded.outcome != ScheduleLoadResult::loaded) {
+        m_messages.ShowMessage(loaded.message);
+        return false;
+    }
+    m_items = std::move(loaded.items);
+    m_strPathName = path;
+    m_bModified = false;
+    return true;
+}
+
+bool CKoraSchedulerDoc::SaveModified() {
+    if (!m_bModified) {
+        return true;
+    }
+    if (const auto failure = m_storage.Save(m_strPathName, m_items)) {
+        m_messages.ShowMessage(*failure);
+        return false;
+    }
+    m_bModified = false;
+    return true;
+}
+
+void CKoraSchedulerDoc::ImportEventFile(const std::string& path) {
+    if (!m_pReader) {
+        m_pReader = m_makeReader();
+        m_pReader->m_nEpgTimeOffset = m_nEpgTimeOffset;
+    }
+    if (!m_pReader->Read(path)) {
+        return;
+    }
+    const EventFileReader& read = *m_pReader;
+    for (const auto& item : m_items) {
+        if (item->m_strStation == read.m_strStation && item->m_dtStart == read.m_dtStart) {
+            return; // already scheduled
+        }
+    }
+    auto item = std::make_unique<CItem>();
+    item->m_strStation = read.m_strStation;
+    item->m_nTransportStreamId = read.m_nTransportStreamId;
+    item->m_nServiceId = read.m_nServiceId;
+    item->m_dtStart = read.m_dtStart;
+    item->m_dtEnd = read.m_dtEnd;
+    item->m_strTitle = read.m_strTitle;
+    item->m_strDescription = read.m_strDescription;
+    item->m_nStatus = EventStatus::on;
+    m_items.push_back(std::move(item));
+    SetModifiedFlag();
+    UpdateAllViews();
+}
+
+bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::string& date,
+                                    const std::string& time) {
+    COleDateTime start = EpgTimeText::Compose(date, time);
+    start += COleDateTimeSpan::FromWholeHours(m_nEpgTimeOffset);
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if ((*it)->m_strStation == station && (*it)->m_dtStart == start) {
+            m_items.erase(it);
+            // Marked before the refresh: a refresh that fails (the recorder) must not
+            // let the removal be lost at exit.
+            SetModifiedFlag();
+            UpdateAllViews();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CKoraSchedulerDoc::AddView(IScheduleView* view) {
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) {
+        m_views.push_back(view);
+    }
+}
+
+void CKoraSchedulerDoc::RemoveView(IScheduleView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CKoraSchedulerDoc::UpdateAllViews() {
+    // A view may add or remove views while it refreshes.
+    const std::vector<IScheduleView*> views = m_views;
+    for (IScheduleView* view : views) {
+        view->OnUpdate();
+    }
+}
+
+} // namespace kora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/CItem.h"
+#include "core/EventFileReader.h"
+#include "core/IMessageSink.h"
+#include "core/IScheduleStorage.h"
+#include "core/IScheduleView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kora {
+
+// The application's one document: the schedule, its file's path, the modified flag and
+// the EPG time offset. It adds events from event files, removes cancelled ones, and
+// ends every change with one refresh request to its views. It never talks to the
+// recorder itself; the views do that when they refresh.
+class CKoraSchedulerDoc {
+public:
+    using ReaderFactory = std::function<std::unique_ptr<EventFileReader>()>;
+
+    static constexpr const char* kScheduleFileName = "KoraScheduler.tvpi";
+
+    CKoraSchedulerDoc(IMessageSink& messages, IScheduleStorage& storage, ReaderFactory makeReader);
+    ~CKoraSchedulerDoc();
+    CKoraSchedulerDoc(const CKoraSchedulerDoc&) = delete;
+    CKoraSchedulerDoc& operator=(const CKoraSchedulerDoc&) = delete;
+
+    // A new, empty schedule whose path is the schedule file in the application-data
+    // folder. Clears the modified flag.
+    bool OnNewDocument();
+    // Reads the schedule file into a fresh list that replaces the events only when the
+    // whole file was read. A file that cannot be opened fails silently; a malformed one
+    // shows why. On failure the document keeps its events, path and modified flag.
+    bool OnOpenDocument(const std::string& path);
+    // Writes a modified schedule to its path; true when the application may go on
+    // closing. A failed save shows why and leaves the schedule modified.
+    bool SaveModified();
+
+    // Adds the event of an event file unless one with the same station and start is
+    // already there.
+    void ImportEventFile(const std::string& path);
+    // Removes the first event with this station and the start named by the date and
+    // time texts (plus the EPG time offset). True when one was removed.
+    bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+
+    void AddView(IScheduleView* view);
+    void RemoveView(IScheduleView* view);
+    // Asks every view to refresh. A view's exception passes to the caller.
+    void UpdateAllViews();
+
+    CItemArray m_items;
+    std::unique_ptr<EventFileReader> m_pReader;
+    std::int32_t m_nEpgTimeOffset = 0;
+
+private:
+    IMessageSink& m_messages;
+    IScheduleStorage& m_storage;
+    ReaderFactory m_makeReader;
+    std::string m_strPathName;
+    bool m_bModified = false;
+    std::vector<IScheduleView*> m_views;
+};
+
+} // namespace kora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/COleDateTime.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace kora {
+
+// Reading of the date, time and number texts that event files and cancel requests
+// carry. Both compute a start from the same pieces with the same arithmetic, which is
+// what lets a cancel request find an imported event by exact equality.
+class EpgTimeText {
+public:
+    // The decimal value as the C library's atol gives it with a 32-bit long: leading
+    // white space skipped, one optional sign, digits up to the first non-digit, 0 when
+    // there are none; beyond the 32-bit range the nearest limit.
+    static std::int32_t DecimalValue(std::string_view text);
+
+    // `length` bytes from byte `first` (0-based); shortened at the end of the text, empty
+    // when it starts past it.
+    static std::string_view Piece(std::string_view text, std::size_t first, std::size_t length);
+
+    // A date text YYYYMMDD and a time text HH:MM (any separator; anything after the
+    // minute ignored) composed with second 0. Invalid when the pieces do not form a date.
+    static COleDateTime Compose(std::string_view date, std::string_view time);
+};
+
+} // namespace kora

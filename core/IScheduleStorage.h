@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/CItem.h"
+
+#include <optional>
+#include <string>
+
+namespace kora {
+
+struct ScheduleLoadResult {
+    enum Outcome {
+        loaded,     // `items` holds the whole schedule (empty for an empty file)
+        notOpened,  // the file could not be opened; `message` says why
+        unreadable, // opened but not read; `message` is the text for the user
+    };
+    Outcome outcome = notOpened;
+    bool missing = false; // notOpened because there is no such file
+    CItemArray items;
+    std::string message;
+};
+
+// Where the schedule document keeps its file: reading and writing it whole, and the
+// folder a new schedule goes to.
+class IScheduleStorage {
+public:
+    virtual ~IScheduleStorage() = default;
+    // Never throws; a failed load returns no events.
+    virtual ScheduleLoadResult Load(const std::string& path) = 0;
+    // Never throws; returns the text for the user when the schedule could not be
+    // written, in which case the old file is left as it was.
+    virtual std::optional<std::string> Save(const std::string& path, const CItemArray& items) = 0;
+    // The user's application-data folder without a trailing slash; empty if unknown.
+    virtual std::string ApplicationDataFolder() = 0;
+};
+
+} // namespace kora

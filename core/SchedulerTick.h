@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/COleDateTime.h"
+
+#include <cstdint>
+
+namespace kora {
+
+class CKoraSchedulerDoc;
+class IChime;
+
+// The once-a-second clock: plays the hourly chime and moves every event's state by its
+// start and end. When a state changed it marks the schedule modified and asks the views
+// to refresh (which is where the recorder is driven). A tick that changes nothing
+// allocates nothing.
+class SchedulerTick {
+public:
+    static constexpr unsigned kTimerId = 1;
+
+    explicit SchedulerTick(IChime& chime) : m_chime(chime) {}
+
+    // One timer message. Only timer 1 does anything; `now` is the current local time.
+    // Returns whether any state changed.
+    bool OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now);
+
+    // The hour (0-23) at which the chime last played; -1 before the first chime.
+    int LastChimedHour() const { return m_nLastChimedHour; }
+
+private:
+    IChime& m_chime;
+    int m_nLastChimedHour = -1;
+};
+
+} // namespace kora

@@ -1,0 +1,282 @@
+#include "core/CKoraSchedulerDoc.h"
+
+#include "import/CEventFileReader.h"
+#include "store/ScheduleFile.h"
+#include "tests/support/EventFileText.h"
+#include "tests/support/RecordingMessageSink.h"
+#include "tests/support/RecordingView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+#include <bit>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kora {
+namespace {
+
+using test::EventFileText;
+using test::TempFolder;
+
+COleDateTime At(int year, int month, int day, int hour, int minute) {
+    COleDateTime value;
+    value.SetDateTime(year, month, day, hour, minute, 0);
+    return value;
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    DocumentTest()
+        : doc(messages, storage, [this] {
+              ++readersMade;
+              return std::make_unique<CEventFileReader>(messages);
+          }) {
+        doc.m_nEpgTimeOffset = 2;
+        doc.AddView(&view);
+    }
+
+    std::string WriteEventFile(const EventFileText& event, const std::string& name = "e.tvpi") {
+        const std::string path = temp.File(name);
+        TempFolder::WriteFile(path, event.Text());
+        return path;
+    }
+
+    TempFolder temp;
+    test::RecordingMessageSink messages;
+    ScheduleFile storage;
+    int readersMade = 0;
+    CKoraSchedulerDoc doc;
+    test::RecordingView view;
+};
+
+TEST_F(DocumentTest, ImportAddsTheEventShiftedByTheOffset) {
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    ASSERT_EQ(doc.m_items.size(), 1u);
+    const CItem& item = *doc.m_items[0];
+    EXPECT_EQ(item.m_strStation, "Station 1");
+    EXPECT_EQ(item.m_strTitle, "News");
+    EXPECT_EQ(item.m_strDescription, "The news of the day");
+    EXPECT_TRUE(item.m_dtStart == At(2004, 3, 15, 22, 15));
+    EXPECT_EQ(item.m_dtStart.GetDay(), 15);
+    EXPECT_EQ(item.m_dtStart.GetHour(), 22);
+    EXPECT_TRUE(item.m_dtEnd == At(2004, 3, 15, 23, 0));
+    EXPECT_EQ(item.m_nTransportStreamId, 1101);
+    EXPECT_EQ(item.m_nServiceId, 28106);
+    EXPECT_EQ(item.m_nStatus, EventStatus::on);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(DocumentTest, DuplicatesAreDroppedByStationAndStartOnly) {
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    doc.SetModifiedFlag(false);
+
+    EventFileText otherEndAndTitle;
+    otherEndAndTitle.endTime = "22:30";
+    otherEndAndTitle.title = "Other";
+    otherEndAndTitle.rfChannel = "1,2";
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    doc.ImportEventFile(WriteEventFile(otherEndAndTitle, "other.tvpi"));
+    EXPECT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.m_items[0]->m_strTitle, "News");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.updates, 1);
+
+    // Over or switched off, the event still blocks its twin.
+    doc.m_items[0]->m_nStatus = EventStatus::expired;
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    EXPECT_EQ(doc.m_items.size(), 1u);
+
+    EventFileText otherCase;
+    otherCase.station = "station 1";
+    doc.ImportEventFile(WriteEventFile(otherCase, "case.tvpi"));
+    EventFileText otherStart;
+    otherStart.startTime = "20:16";
+    doc.ImportEventFile(WriteEventFile(otherStart, "start.tvpi"));
+    EXPECT_EQ(doc.m_items.size(), 3u);
+    EXPECT_EQ(doc.m_items[1]->m_strStation, "station 1");
+    EXPECT_EQ(view.updates, 3);
+    EXPECT_EQ(readersMade, 1);
+}
+
+TEST_F(DocumentTest, AnUnreadableEventFileAddsNothing) {
+    EventFileText noTitle;
+    noTitle.omit = "program-title";
+    doc.ImportEventFile(WriteEventFile(noTitle));
+    EventFileText badDate;
+    badDate.startDate = "20041315";
+    doc.ImportEventFile(WriteEventFile(badDate, "bad-date.tvpi"));
+    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.updates, 0);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_NE(messages.messages[0].find("Code = 80004003"), std::string::npos);
+    EXPECT_NE(messages.messages[1].find(temp.File("bad-date.tvpi")), std::string::npos);
+}
+
+TEST_F(DocumentTest, TheReaderKeepsTheOffsetItWasMadeWith) {
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    doc.m_nEpgTimeOffset = 0; // reaches CancelEvent at once, the reader never
+    EventFileText second;
+    second.station = "Station 2";
+    doc.ImportEventFile(WriteEventFile(second, "second.tvpi"));
+    EXPECT_TRUE(doc.m_items[1]->m_dtStart == At(2004, 3, 15, 22, 15));
+    EXPECT_EQ(readersMade, 1);
+    EXPECT_FALSE(doc.CancelEvent("Station 2", "20040315", "20:15"));
+    EXPECT_TRUE(doc.CancelEvent("Station 2", "20040315", "22:15"));
+}
+
+TEST_F(DocumentTest, CancelEventRemovesTheImportedEventOnce) {
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    doc.SetModifiedFlag(false);
+    const int updates = view.updates;
+
+    EXPECT_TRUE(doc.CancelEvent("Station 1", "20040315", "20:15"));
+    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(view.updates, updates + 1);
+
+    doc.SetModifiedFlag(false);
+    EXPECT_FALSE(doc.CancelEvent("Station 1", "20040315", "20:15"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.updates, updates + 1);
+}
+
+TEST_F(DocumentTest, CancelEventReadsItsTextsByPosition) {
+    const struct {
+        const char* station;
+        const char* date;
+        const char* time;
+        bool removed;
+    } cases[] = {
+        {"Station 1", "20040315", "20.15", true},
+        {"Station 1", "20040315", "20-15", true},
+        {"Station 1", "20040315", "20:15:59", true},
+        {"Station 1", "20040315", "2015", false}, // looks for 20:05
+        {"station 1", "20040315", "20:15", false},
+        {"Station 1", "20041315", "20:15", false}, // no valid date: nothing matches
+        {"Station 1", "", "", false},
+        {"Station 1 ", "20040315", "20:15", false},
+    };
+    for (const auto& c : cases) {
+        doc.m_items.clear();
+        doc.ImportEventFile(WriteEventFile(EventFileText{}));
+        EXPECT_EQ(doc.CancelEvent(c.station, c.date, c.time), c.removed)
+            << c.station << "|" << c.date << "|" << c.time;
+    }
+    doc.m_items.clear();
+    EventFileText fivepast;
+    fivepast.startTime = "20:05";
+    doc.ImportEventFile(WriteEventFile(fivepast));
+    EXPECT_TRUE(doc.CancelEvent("Station 1", "20040315", "2015"));
+}
+
+TEST_F(DocumentTest, CancelEventTakesOnlyTheFirstMatchAndAnyState) {
+    for (EventStatus state : {EventStatus::active, EventStatus::off}) {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = "Station 1";
+        item->m_dtStart = At(2004, 3, 15, 20, 15) + COleDateTimeSpan::FromWholeHours(2);
+        item->m_nStatus = state;
+        doc.m_items.push_back(std::move(item));
+    }
+    EXPECT_TRUE(doc.CancelEvent("Station 1", "20040315", "20:15"));
+    ASSERT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::off);
+}
+
+TEST_F(DocumentTest, AFailingRefreshDoesNotLoseACancellation) {
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    doc.SetModifiedFlag(false);
+    view.failWith = "the recorder failed";
+    EXPECT_THROW(doc.CancelEvent("Station 1", "20040315", "20:15"), std::runtime_error);
+    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, OpenReadsWholeFilesAndKeepsEverythingOnFailure) {
+    const std::string schedule = temp.File("KoraScheduler.tvpi");
+    EXPECT_FALSE(doc.OnOpenDocument(schedule)); // missing: silent
+    EXPECT_TRUE(messages.messages.empty());
+
+    TempFolder::WriteFile(schedule, "");
+    EXPECT_TRUE(doc.OnOpenDocument(schedule));
+    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(messages.messages.empty());
+
+    std::filesystem::copy_file(std::string(KORA_FIXTURES_DIR) + "/one-event.tvpi", schedule,
+                               std::filesystem::copy_options::overwrite_existing);
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.OnOpenDocument(schedule));
+    ASSERT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.m_items[0]->m_strStation, "Station 1");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), schedule);
+
+    // A damaged file (a second event cut off) changes nothing but shows why.
+    const std::string damaged = temp.File("damaged.tvpi");
+    std::string bytes = TempFolder::ReadFile(schedule);
+    bytes[0] = 2;
+    TempFolder::WriteFile(damaged, bytes + "\x01\x80\x03");
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnOpenDocument(damaged));
+    EXPECT_EQ(doc.m_items.size(), 1u);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), schedule);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], "Unexpected file format.");
+    EXPECT_EQ(messages.icons[0], IMessageSink::Icon::exclamation);
+
+    TempFolder::WriteFile(damaged, "\x01");
+    EXPECT_FALSE(doc.OnOpenDocument(damaged));
+    EXPECT_EQ(messages.messages.back(), "Unexpected file format.");
+}
+
+TEST_F(DocumentTest, NewDocumentLivesInTheDataFolder) {
+    test::ScopedEnvironment env;
+    env.Set("XDG_DATA_HOME", temp.path());
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.GetPathName(), temp.path() + "/KoraScheduler.tvpi");
+    EXPECT_FALSE(doc.IsModified());
+
+    class NoFolder : public ScheduleFile {
+        std::string ApplicationDataFolder() override { return {}; }
+    } noFolder;
+    CKoraSchedulerDoc lost(messages, noFolder, nullptr);
+    lost.OnNewDocument();
+    EXPECT_EQ(lost.GetPathName(), "/KoraScheduler.tvpi");
+}
+
+TEST_F(DocumentTest, SaveModifiedWritesOnlyWhenModified) {
+    const std::string schedule = temp.File("data/KoraScheduler.tvpi");
+    doc.SetPathName(schedule);
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_FALSE(std::filesystem::exists(schedule));
+
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_FALSE(doc.IsModified());
+    const ScheduleLoadResult saved = storage.Load(schedule);
+    ASSERT_EQ(saved.outcome, ScheduleLoadResult::loaded);
+    ASSERT_EQ(saved.items.size(), 1u);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(saved.items[0]->m_dtStart.m_dt),
+              std::bit_cast<std::uint64_t>(doc.m_items[0]->m_dtStart.m_dt));
+}
+
+TEST_F(DocumentTest, AFailedSaveKeepsTheScheduleModified) {
+    TempFolder::WriteFile(temp.File("plain"), "not a folder");
+    doc.SetPathName(temp.File("plain") + "/KoraScheduler.tvpi");
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.m_items.size(), 1u);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].find(temp.File("plain") + "/KoraScheduler.tvpi"),
+              std::string::npos)
+        << messages.messages[0];
+    EXPECT_EQ(TempFolder::ReadFile(temp.File("plain")), "not a folder");
+}
+
+} // namespace
+} // namespace kora

@@ -1,0 +1,212 @@
+#include "core/SchedulerTick.h"
+
+#include "core/CKoraSchedulerDoc.h"
+#include "core/IChime.h"
+#include "tests/support/RecordingMessageSink.h"
+#include "tests/support/RecordingView.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace kora {
+namespace {
+
+class CountingChime : public IChime {
+public:
+    void Play() override { ++plays; }
+    int plays = 0;
+};
+
+// The tick needs no storage or reader; this one is never asked.
+class NoStorage : public IScheduleStorage {
+public:
+    ScheduleLoadResult Load(const std::string&) override { return {}; }
+    std::optional<std::string> Save(const std::string&, const CItemArray&) override {
+        return std::nullopt;
+    }
+    std::string ApplicationDataFolder() override { return {}; }
+};
+
+COleDateTime At(int hour, int minute, int second, int day = 6) {
+    COleDateTime value;
+    value.SetDateTime(2004, 6, day, hour, minute, second);
+    return value;
+}
+
+class SchedulerTickTest : public ::testing::Test {
+protected:
+    SchedulerTickTest() : doc(messages, storage, nullptr), tick(chime) { doc.AddView(&view); }
+
+    CItem& AddEvent(EventStatus status, const COleDateTime& start, const COleDateTime& end) {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = "Station 1";
+        item->m_dtStart = start;
+        item->m_dtEnd = end;
+        item->m_nStatus = status;
+        doc.m_items.push_back(std::move(item));
+        return *doc.m_items.back();
+    }
+
+    test::RecordingMessageSink messages;
+    NoStorage storage;
+    CKoraSchedulerDoc doc;
+    test::RecordingView view;
+    CountingChime chime;
+    SchedulerTick tick;
+};
+
+TEST_F(SchedulerTickTest, AWholeEventLife) {
+    CItem& item = AddEvent(EventStatus::on, At(20, 15, 0), At(21, 0, 0));
+    const struct {
+        COleDateTime now;
+        EventStatus state;
+        int updates;
+    } steps[] = {
+        {At(20, 14, 59), EventStatus::on, 0},    {At(20, 15, 0), EventStatus::on, 0},
+        {At(20, 15, 1), EventStatus::active, 1}, {At(20, 40, 0), EventStatus::active, 1},
+        {At(21, 0, 0), EventStatus::active, 1},  {At(21, 0, 1), EventStatus::off, 2},
+        {At(21, 0, 2), EventStatus::expired, 3}, {At(22, 0, 0), EventStatus::expired, 3},
+    };
+    int modifiedSettings = 0;
+    for (const auto& step : steps) {
+        doc.SetModifiedFlag(false);
+        const bool changed = tick.OnTimer(1, doc, step.now);
+        modifiedSettings += doc.IsModified() ? 1 : 0;
+        EXPECT_EQ(changed, doc.IsModified());
+        EXPECT_EQ(item.m_nStatus, step.state)
+            << step.now.GetHour() << ":" << step.now.GetMinute() << ":" << step.now.GetSecond();
+        EXPECT_EQ(view.updates, step.updates);
+    }
+    EXPECT_EQ(modifiedSettings, 3);
+}
+
+TEST_F(SchedulerTickTest, StateRules) {
+    const COleDateTime invalid(At(20, 0, 0).m_dt, COleDateTime::invalid);
+    const struct {
+        const char* what;
+        EventStatus state;
+        COleDateTime start, end, now;
+        EventStatus expected;
+    } cases[] = {
+        {"start and end passed while closed", EventStatus::on, At(18, 0, 0), At(19, 0, 0),
+         At(20, 0, 0), EventStatus::expired},
+        {"loaded between start and end", EventStatus::on, At(19, 0, 0), At(21, 0, 0), At(20, 0, 0),
+         EventStatus::active},
+        {"switched off by hand, before its end", EventStatus::off, At(20, 15, 0), At(21, 0, 0),
+         At(20, 30, 0), EventStatus::off},
+        {"switched off by hand, at its end", EventStatus::off, At(20, 15, 0), At(21, 0, 0),
+         At(21, 0, 0), EventStatus::off},
+        {"switched off by hand, after its end", EventStatus::off, At(20, 15, 0), At(21, 0, 0),
+         At(21, 0, 1), EventStatus::expired},
+        {"end before start, before the end", EventStatus::on, At(20, 0, 0), At(19, 0, 0),
+         At(19, 0, 0), EventStatus::on},
+        {"end before start, after the end", EventStatus::on, At(20, 0, 0), At(19, 0, 0),
+         At(19, 0, 1), EventStatus::expired},
+        {"end before start, before both", EventStatus::on, At(20, 0, 0), At(19, 0, 0),
+         At(18, 30, 0), EventStatus::on},
+        {"end before start, between them", EventStatus::on, At(20, 0, 0), At(19, 0, 0),
+         At(19, 30, 0), EventStatus::expired},
+        {"expired stays expired", EventStatus::expired, At(19, 0, 0), At(21, 0, 0), At(20, 0, 0),
+         EventStatus::expired},
+        {"active before its start stays", EventStatus::active, At(21, 0, 0), At(22, 0, 0),
+         At(20, 0, 0), EventStatus::active},
+        {"invalid start never starts", EventStatus::on, invalid, At(21, 0, 0), At(20, 0, 0),
+         EventStatus::on},
+        {"invalid end never ends", EventStatus::active, At(19, 0, 0), invalid, At(23, 0, 0),
+         EventStatus::active},
+        {"null end never ends", EventStatus::on, At(19, 0, 0),
+         COleDateTime(At(19, 30, 0).m_dt, COleDateTime::null), At(23, 0, 0), EventStatus::on},
+        {"an unknown state ends", static_cast<EventStatus>(7), At(19, 0, 0), At(20, 0, 0),
+         At(21, 0, 0), EventStatus::expired},
+        {"an unknown state does not start", static_cast<EventStatus>(7), At(19, 0, 0), At(21, 0, 0),
+         At(20, 0, 0), static_cast<EventStatus>(7)},
+        {"invalid now moves nothing", EventStatus::on, At(18, 0, 0), At(19, 0, 0), invalid,
+         EventStatus::on},
+    };
+    for (const auto& c : cases) {
+        doc.m_items.clear();
+        CItem& item = AddEvent(c.state, c.start, c.end);
+        doc.SetModifiedFlag(false);
+        const int updatesBefore = view.updates;
+        const bool changed = tick.OnTimer(1, doc, c.now);
+        EXPECT_EQ(item.m_nStatus, c.expected) << c.what;
+        EXPECT_EQ(changed, c.state != c.expected) << c.what;
+        EXPECT_EQ(doc.IsModified(), changed) << c.what;
+        EXPECT_EQ(view.updates - updatesBefore, changed ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(SchedulerTickTest, OneRefreshForManyChangesAndAllEventsInOrder) {
+    AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
+    AddEvent(EventStatus::active, At(18, 0, 0), At(19, 0, 0));
+    AddEvent(EventStatus::off, At(18, 0, 0), At(19, 0, 0));
+    AddEvent(EventStatus::on, At(21, 0, 0), At(22, 0, 0));
+    tick.OnTimer(1, doc, At(20, 0, 0));
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::active);
+    EXPECT_EQ(doc.m_items[1]->m_nStatus, EventStatus::off);
+    EXPECT_EQ(doc.m_items[2]->m_nStatus, EventStatus::expired);
+    EXPECT_EQ(doc.m_items[3]->m_nStatus, EventStatus::on);
+}
+
+TEST_F(SchedulerTickTest, OtherTimersChangeNothing) {
+    AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
+    EXPECT_FALSE(tick.OnTimer(2, doc, At(20, 0, 0)));
+    EXPECT_FALSE(tick.OnTimer(0, doc, At(20, 0, 0)));
+    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::on);
+    EXPECT_EQ(view.updates, 0);
+    EXPECT_EQ(chime.plays, 0);
+}
+
+TEST_F(SchedulerTickTest, AFailingRefreshKeepsTheChangesMarked) {
+    AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
+    view.failWith = "the recorder failed";
+    EXPECT_THROW(tick.OnTimer(1, doc, At(20, 0, 0)), std::runtime_error);
+    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::active);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SchedulerTickTest, HourlyChime) {
+    const struct {
+        COleDateTime now;
+        int plays;
+        int lastHour;
+    } steps[] = {
+        {At(10, 0, 30), 1, 10}, // starting in minute 0 chimes at once
+        {At(10, 0, 31), 1, 10}, // once per minute 0
+        {At(10, 1, 0), 1, 10},  {At(10, 59, 59), 1, 10},
+        {At(11, 0, 0), 2, 11},  {At(11, 0, 59), 2, 11},
+        {At(12, 0, 5), 3, 12},  {COleDateTime(At(13, 0, 0).m_dt, COleDateTime::invalid), 3, 12},
+        {At(0, 0, 0, 7), 4, 0},
+    };
+    for (const auto& step : steps) {
+        tick.OnTimer(1, doc, step.now);
+        EXPECT_EQ(chime.plays, step.plays);
+        EXPECT_EQ(tick.LastChimedHour(), step.lastHour);
+    }
+}
+
+TEST_F(SchedulerTickTest, StartingAfterMinuteZeroWaitsForTheNextHour) {
+    tick.OnTimer(1, doc, At(10, 1, 0));
+    EXPECT_EQ(chime.plays, 0);
+    EXPECT_EQ(tick.LastChimedHour(), -1);
+    tick.OnTimer(1, doc, At(11, 0, 3));
+    EXPECT_EQ(chime.plays, 1);
+}
+
+TEST_F(SchedulerTickTest, TheRepeatedHourAtTheEndOfSummerTimeDoesNotChimeAgain) {
+    test::ScopedEnvironment env;
+    env.Set("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    // 31 October 2004: 02:00 CEST is 00:00 UTC; 02:00 CET, an hour later, repeats it.
+    const std::int64_t firstTwoOClock = 1099180800;
+    tick.OnTimer(1, doc, COleDateTime::FromEpochSeconds(firstTwoOClock));
+    EXPECT_EQ(chime.plays, 1);
+    EXPECT_EQ(COleDateTime::FromEpochSeconds(firstTwoOClock + 3600).GetHour(), 2);
+    tick.OnTimer(1, doc, COleDateTime::FromEpochSeconds(firstTwoOClock + 3600));
+    EXPECT_EQ(chime.plays, 1);
+    tick.OnTimer(1, doc, COleDateTime::FromEpochSeconds(firstTwoOClock + 7200));
+    EXPECT_EQ(chime.plays, 2);
+}
+
+} // namespace
+} // namespace kora
