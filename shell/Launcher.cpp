@@ -3,7 +3,7 @@
 #include "shell/CommandLine.h"
 #include "shell/EventCheck.h"
 #include "shell/ScheduleDump.h"
-#include "store/UserDataFolder.h"
+#include "store/XdgFolders.h"
 
 #include <iostream>
 
@@ -24,7 +24,7 @@ int Launcher::Main(int argc, char** argv) {
         std::cout << "KoraScheduler " KORA_VERSION "\n";
         return 0;
     case CommandLine::dump:
-        return ScheduleDump::Run(line.files.empty() ? UserDataFolder::ScheduleFilePath()
+        return ScheduleDump::Run(line.files.empty() ? XdgFolders::ScheduleFilePath()
                                                     : line.files.front(),
                                  line.json, std::cout, std::cerr);
     case CommandLine::checkEvent:

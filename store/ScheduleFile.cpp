@@ -4,7 +4,7 @@
 #include "store/AtomicFileWriter.h"
 #include "store/ScheduleReader.h"
 #include "store/ScheduleWriter.h"
-#include "store/UserDataFolder.h"
+#include "store/XdgFolders.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -99,7 +99,7 @@ std::optional<std::string> ScheduleFile::Save(const std::string& path, const CIt
 }
 
 std::string ScheduleFile::ApplicationDataFolder() {
-    return UserDataFolder::ApplicationDataFolder();
+    return XdgFolders::ApplicationDataFolder();
 }
 
 } // namespace kora

@@ -5,7 +5,7 @@
 namespace kora {
 
 // Where the user's own files live, by the XDG base directory rules.
-class UserDataFolder {
+class XdgFolders {
 public:
     static constexpr const char* kScheduleFileName = "KoraScheduler.tvpi";
 
@@ -13,7 +13,11 @@ public:
     // folder from the password database when HOME is unset); empty when neither is
     // known.
     static std::string ApplicationDataFolder();
-    // The folder followed by "/KoraScheduler.tvpi"; with no folder, "/KoraScheduler.tvpi".
+    // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when
+    // neither is known.
+    static std::string ConfigFolder();
+    // The data folder followed by "/KoraScheduler.tvpi"; with no folder,
+    // "/KoraScheduler.tvpi".
     static std::string ScheduleFilePath();
 };
 

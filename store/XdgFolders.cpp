@@ -1,4 +1,4 @@
-#include "store/UserDataFolder.h"
+#include "store/XdgFolders.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -22,17 +22,26 @@ std::string HomeFolder() {
     return {};
 }
 
-} // namespace
-
-std::string UserDataFolder::ApplicationDataFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-        return data;
+// An absolute $variable, else the home folder followed by `fallback`.
+std::string BaseFolder(const char* variable, const char* fallback) {
+    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
+        return value;
     }
     const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.local/share";
+    return home.empty() ? std::string() : home + fallback;
 }
 
-std::string UserDataFolder::ScheduleFilePath() {
+} // namespace
+
+std::string XdgFolders::ApplicationDataFolder() {
+    return BaseFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string XdgFolders::ConfigFolder() {
+    return BaseFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string XdgFolders::ScheduleFilePath() {
     return ApplicationDataFolder() + "/" + kScheduleFileName;
 }
 

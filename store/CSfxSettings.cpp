@@ -1,0 +1,33 @@
+#include "store/CSfxSettings.h"
+
+namespace kora {
+
+CSfxSettings::CSfxSettings(IProfile& profile, IMessageSink* messages, AutostartEntry* autostart)
+    : CSfxOption(profile, messages), m_autostart(autostart) {
+    UpdateProfile(false);
+}
+
+CSfxSettings::~CSfxSettings() {
+    UpdateProfile(true);
+    if (m_autostart != nullptr) {
+        if (m_bAutoStart != 0) {
+            m_autostart->Write();
+        } else {
+            m_autostart->Remove();
+        }
+    }
+}
+
+void CSfxSettings::DoProfileExchange(CDataExchange& dx) {
+    ExchangeInt(dx, m_bMinimizeToTray, "MinimizeToTray", 0);
+    ExchangeInt(dx, m_bSortAsc, "SortAsc", 1);
+    ExchangeInt(dx, m_nSortCol, "SortCol", 0);
+    ExchangeInt(dx, m_nTimeZone, "TimeZone", 2);
+    ExchangeInt(dx, m_bShowWelcome, "ShowWelcome", 1);
+    ExchangeInt(dx, m_bAutoStart, "AutoStart", 1);
+    ExchangeInt(dx, m_bPlayChime, "PlayChime", 1);
+    ExchangeInt(dx, m_bAskOnExit, "AskOnExit", 1);
+    ExchangeInt(dx, m_bSaveOnExit, "SaveOnExit", 1);
+}
+
+} // namespace kora

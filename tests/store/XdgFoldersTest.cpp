@@ -1,0 +1,29 @@
+#include "store/XdgFolders.h"
+
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace kora {
+namespace {
+
+TEST(XdgFolders, FollowsTheXdgRules) {
+    test::ScopedEnvironment env;
+    env.Set("HOME", "/home/viewer");
+    env.Set("XDG_DATA_HOME", "/data/viewer");
+    EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/data/viewer/KoraScheduler.tvpi");
+    env.Set("XDG_DATA_HOME", "relative/path"); // not absolute: ignored
+    EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/home/viewer/.local/share/KoraScheduler.tvpi");
+    env.Set("XDG_DATA_HOME", "");
+    EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/home/viewer/.local/share/KoraScheduler.tvpi");
+    env.Unset("XDG_DATA_HOME");
+    EXPECT_EQ(XdgFolders::ApplicationDataFolder(), "/home/viewer/.local/share");
+
+    env.Set("XDG_CONFIG_HOME", "/config/viewer");
+    EXPECT_EQ(XdgFolders::ConfigFolder(), "/config/viewer");
+    env.Set("XDG_CONFIG_HOME", "~/.config");
+    EXPECT_EQ(XdgFolders::ConfigFolder(), "/home/viewer/.config");
+}
+
+} // namespace
+} // namespace kora
