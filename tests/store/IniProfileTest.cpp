@@ -1,0 +1,137 @@
+#include "store/IniProfile.h"
+
+#include "store/CSfxSettings.h"
+#include "store/CSfxWindowPos.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace kora {
+namespace {
+
+using test::TempFolder;
+
+class IniProfileTest : public ::testing::Test {
+protected:
+    IniProfileTest() { env.Set("XDG_CONFIG_HOME", temp.path()); }
+
+    std::string Path() const { return temp.path() + "/Koravia/KoraScheduler.conf"; }
+
+    test::ScopedEnvironment env;
+    TempFolder temp;
+};
+
+TEST_F(IniProfileTest, LivesInTheConfigFolder) {
+    EXPECT_EQ(IniProfile::DefaultPath(), Path());
+}
+
+TEST_F(IniProfileTest, OnlyValuesOtherThanTheirDefaultsAreWritten) {
+    {
+        IniProfile profile(IniProfile::DefaultPath());
+        CSfxSettings settings(profile, nullptr, nullptr);
+        settings.m_nTimeZone = -5;
+        settings.m_bAskOnExit = 0;
+    }
+    const std::string text = TempFolder::ReadFile(Path());
+    EXPECT_NE(text.find("[Settings]"), std::string::npos) << text;
+    EXPECT_NE(text.find("TimeZone=-5"), std::string::npos) << text;
+    EXPECT_NE(text.find("AskOnExit=0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SortAsc"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SaveOnExit"), std::string::npos) << text;
+
+    {
+        IniProfile profile(IniProfile::DefaultPath());
+        CSfxSettings settings(profile, nullptr, nullptr);
+        EXPECT_EQ(settings.m_nTimeZone, -5);
+        EXPECT_EQ(settings.m_bAskOnExit, 0);
+        settings.m_nTimeZone = 2;
+    }
+    const std::string after = TempFolder::ReadFile(Path());
+    EXPECT_EQ(after.find("TimeZone"), std::string::npos) << after;
+    EXPECT_NE(after.find("AskOnExit=0"), std::string::npos) << after;
+}
+
+TEST_F(IniProfileTest, PlacementTextSurvivesTheIniFile) {
+    class Window : public IPlacementWindow {
+        bool GetWindowPlacement(WINDOWPLACEMENT& wp) override {
+            wp.showCmd = 1;
+            wp.ptMinPosition = {-1, -1};
+            wp.ptMaxPosition = {-1, -1};
+            wp.rcNormalPosition = {120, 80, 820, 580};
+            return true;
+        }
+        void SetWindowPlacement(const WINDOWPLACEMENT&) override {}
+        bool IsZoomed() override { return false; }
+        void SetFirstShowCommand(std::uint32_t) override {}
+    } window;
+    {
+        IniProfile profile(IniProfile::DefaultPath());
+        CSfxWindowPos position(profile, nullptr, &window);
+        position.CapturePlacement();
+    }
+    IniProfile profile(IniProfile::DefaultPath());
+    EXPECT_EQ(profile.GetProfileString("Settings", "Position", ""),
+              "0,1,-1,-1,-1,-1,120,80,820,580");
+    // Written by hand without quotes, the commas still belong to the text.
+    TempFolder::WriteFile(Path(), "[Settings]\nPosition=2,1,-1,-1,-1,-1,10,10,800,600\n");
+    IniProfile byHand(IniProfile::DefaultPath());
+    EXPECT_EQ(byHand.GetProfileString("Settings", "Position", ""), "2,1,-1,-1,-1,-1,10,10,800,600");
+}
+
+TEST_F(IniProfileTest, BadValuesReadAsDefaults) {
+    std::filesystem::create_directories(temp.path() + "/Koravia");
+    TempFolder::WriteFile(Path(), "[Settings]\n"
+                                  "MinimizeToTray=abc\n"
+                                  "SortAsc=99999999999\n"
+                                  "SortCol=4294967295\n"
+                                  "TimeZone=-2147483649\n"
+                                  "ShowWelcome=1.5\n"
+                                  "AutoStart=\n"
+                                  "PlayChime=0x10\n"
+                                  "AskOnExit=-7\n"
+                                  "SaveOnExit=\" 0\"\n"
+                                  "Junk=" +
+                                      std::string(1 << 20, 'x') + "\n");
+    IniProfile profile(IniProfile::DefaultPath());
+    CSfxSettings settings(profile, nullptr, nullptr);
+    EXPECT_EQ(settings.m_bMinimizeToTray, 0);
+    EXPECT_EQ(settings.m_bSortAsc, 1);
+    EXPECT_EQ(settings.m_nSortCol, -1); // the 32-bit pattern of 4294967295
+    EXPECT_EQ(settings.m_nTimeZone, 2);
+    EXPECT_EQ(settings.m_bShowWelcome, 1);
+    EXPECT_EQ(settings.m_bAutoStart, 1);
+    EXPECT_EQ(settings.m_bPlayChime, 1);
+    EXPECT_EQ(settings.m_bAskOnExit, -7);
+    EXPECT_EQ(settings.m_bSaveOnExit, 1);
+}
+
+TEST_F(IniProfileTest, ABinaryFileReadsAsDefaults) {
+    std::filesystem::create_directories(temp.path() + "/Koravia");
+    std::mt19937 random(3);
+    std::string garbage(64 * 1024, '\0');
+    for (char& c : garbage) {
+        c = static_cast<char>(random());
+    }
+    TempFolder::WriteFile(Path(), garbage);
+    IniProfile profile(IniProfile::DefaultPath());
+    CSfxSettings settings(profile, nullptr, nullptr);
+    EXPECT_EQ(settings.m_nTimeZone, 2);
+    EXPECT_EQ(settings.m_bSortAsc, 1);
+    EXPECT_EQ(profile.GetProfileString("Settings", "Position", "none"), "none");
+}
+
+TEST_F(IniProfileTest, AFolderThatCannotBeWrittenIsIgnored) {
+    TempFolder::WriteFile(temp.path() + "/Koravia", "a file where the folder should be");
+    {
+        IniProfile profile(IniProfile::DefaultPath());
+        CSfxSettings settings(profile, nullptr, nullptr);
+        settings.m_nTimeZone = 4;
+    }
+    EXPECT_EQ(TempFolder::ReadFile(temp.path() + "/Koravia"), "a file where the folder should be");
+}
+
+} // namespace
+} // namespace kora
