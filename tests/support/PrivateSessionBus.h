@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace kora::test {
+
+// A D-Bus session bus of the test's own: a dbus-daemon with the project's private bus
+// configuration, listening in a runtime folder of mode 700 and activating only the
+// services the test adds. The test's XDG folders point into a temporary folder too.
+// Everything started on it, by the test or by the bus, ends with the object.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    // Writes an activation file: the bus starts `exec` when `name` is asked for. Takes
+    // effect at the next Start.
+    void AddService(const std::string& name, const std::string& exec);
+    void Start();
+
+    const std::string& Address() const { return m_address; }
+    const TempFolder& Folder() const { return m_folder; }
+
+    // Starts a program connected to this bus as its session bus; it is ended with the bus.
+    pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments);
+    // Ends a process started by Spawn and waits for it.
+    void Stop(pid_t pid);
+
+private:
+    ScopedEnvironment m_environment;
+    TempFolder m_folder;
+    std::string m_address;
+    pid_t m_daemon = -1;
+    std::vector<pid_t> m_spawned;
+};
+
+} // namespace kora::test
