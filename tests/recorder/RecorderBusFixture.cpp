@@ -38,11 +38,16 @@ RecorderBusFixture::~RecorderBusFixture() {
 void RecorderBusFixture::StartBus(bool activatable, const std::vector<std::string>& options) {
     m_bus = std::make_unique<PrivateSessionBus>();
     if (activatable) {
-        std::string exec = kStandIn + " --log " + LogPath("activated.log");
+        // The shipped activation file, pointed at this build's stand-in.
+        std::string arguments = " --log " + LogPath("activated.log");
         for (const std::string& option : options) {
-            exec += " " + option;
+            arguments += " " + option;
         }
-        m_bus->AddService("Koravia.Application", exec);
+        std::string text = TempFolder::ReadFile(std::string(KORA_SOURCE_DIR) +
+                                                "/tools/dbus/Koravia.Application.service.in");
+        text.replace(text.find("@KORA_RECORDER_SIM@"), 19, kStandIn);
+        text.replace(text.find("@KORA_RECORDER_SIM_ARGS@"), 24, arguments);
+        m_bus->AddService("Koravia.Application", text);
     }
     m_bus->Start();
     m_connection =

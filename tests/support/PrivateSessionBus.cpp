@@ -109,9 +109,8 @@ PrivateSessionBus::~PrivateSessionBus() {
     }
 }
 
-void PrivateSessionBus::AddService(const std::string& name, const std::string& exec) {
-    TempFolder::WriteFile(m_folder.path() + "/services/" + name + ".service",
-                          "[D-BUS Service]\nName=" + name + "\nExec=" + exec + "\n");
+void PrivateSessionBus::AddService(const std::string& name, const std::string& content) {
+    TempFolder::WriteFile(m_folder.path() + "/services/" + name + ".service", content);
 }
 
 void PrivateSessionBus::Start() {

@@ -20,9 +20,8 @@ public:
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
-    // Writes an activation file: the bus starts `exec` when `name` is asked for. Takes
-    // effect at the next Start.
-    void AddService(const std::string& name, const std::string& exec);
+    // Adds the activation file `name`.service with this content. Takes effect at Start.
+    void AddService(const std::string& name, const std::string& content);
     void Start();
 
     const std::string& Address() const { return m_address; }
