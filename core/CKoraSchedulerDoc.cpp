@@ -60,13 +60,7 @@ void CKoraSchedulerDoc::ImportEventFile(const std::string& path) {
         }
     }
     auto item = std::make_unique<CItem>();
-    item->m_strStation = read.m_strStation;
-    item->m_nTransportStreamId = read.m_nTransportStreamId;
-    item->m_nServiceId = read.m_nServiceId;
-    item->m_dtStart = read.m_dtStart;
-    item->m_dtEnd = read.m_dtEnd;
-    item->m_strTitle = read.m_strTitle;
-    item->m_strDescription = read.m_strDescription;
+    read.CopyTo(*item);
     item->m_nStatus = EventStatus::on;
     m_items.push_back(std::move(item));
     SetModifiedFlag();

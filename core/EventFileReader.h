@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COleDateTime.h"
+#include "core/CItem.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +14,17 @@ class EventFileReader {
 public:
     virtual ~EventFileReader() = default;
     virtual bool Read(const std::string& path) = 0;
+
+    // The seven values into an event (its state is left alone).
+    void CopyTo(CItem& item) const {
+        item.m_strStation = m_strStation;
+        item.m_nTransportStreamId = m_nTransportStreamId;
+        item.m_nServiceId = m_nServiceId;
+        item.m_dtStart = m_dtStart;
+        item.m_dtEnd = m_dtEnd;
+        item.m_strTitle = m_strTitle;
+        item.m_strDescription = m_strDescription;
+    }
 
     std::string m_strStation;
     std::string m_strTitle;
