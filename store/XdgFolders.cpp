@@ -1,5 +1,7 @@
 #include "store/XdgFolders.h"
 
+#include "core/CKoraSchedulerDoc.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -42,7 +44,7 @@ std::string XdgFolders::ConfigFolder() {
 }
 
 std::string XdgFolders::ScheduleFilePath() {
-    return ApplicationDataFolder() + "/" + kScheduleFileName;
+    return ApplicationDataFolder() + "/" + CKoraSchedulerDoc::kScheduleFileName;
 }
 
 } // namespace kora
