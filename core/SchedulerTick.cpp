@@ -9,12 +9,10 @@ bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COle
     if (timerId != kTimerId) {
         return false;
     }
-    if (now.GetStatus() == COleDateTime::valid && now.GetMinute() == 0) {
-        const int hour = now.GetHour();
-        if (hour != m_nLastChimedHour) {
-            m_nLastChimedHour = hour;
-            m_chime.Play();
-        }
+    SYSTEMTIME clock;
+    if (now.GetAsSystemTime(clock) && clock.wMinute == 0 && clock.wHour != m_nLastChimedHour) {
+        m_nLastChimedHour = clock.wHour;
+        m_chime.Play();
     }
 
     bool changed = false;

@@ -65,8 +65,7 @@ RecorderValue DBusRecorderBus::Invoke(const std::string& owner, std::int32_t dis
 }
 
 RecorderValue DBusRecorderBus::ValueOf(const QVariant& value) {
-    if (value.canConvert<QDBusVariant>() &&
-        value.metaType() == QMetaType::fromType<QDBusVariant>()) {
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
         return ValueOf(value.value<QDBusVariant>().variant());
     }
     switch (value.metaType().id()) {
