@@ -171,7 +171,9 @@ TEST(CSfxWindowPos, ApplyPlacement) {
         // Written back at once, hidden: the same text with showCmd 0.
         const std::string back = std::get<std::string>(profile.values.at({"Settings", "Position"}));
         if (c.applied) {
-            EXPECT_EQ(back, std::string(c.stored).replace(2, 1, "0")) << c.stored;
+            // showCmd is the second number; the stored cases all have a one-digit flags.
+            const std::string stored = c.stored;
+            EXPECT_EQ(back, stored.substr(0, 2) + "0" + stored.substr(3)) << c.stored;
         } else {
             EXPECT_EQ(back, "4294967295,0,0,0,0,0,0,0,0,0");
         }
