@@ -4,6 +4,7 @@
 #include "store/ArchiveReader.h"
 #include "store/ScheduleTags.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -25,12 +26,14 @@ public:
 
     CItemArray Load() {
         const std::uint64_t count = m_in.ReadCount();
-        if (count > m_in.Remaining() / kMinEventBytes) {
-            throw ArchiveError(ArchiveError::endOfFile);
-        }
+        // Room only for as many events as the bytes left can hold: a count that claims
+        // more is refused when the data runs out, after what was read before it was
+        // checked (so a text length over the limit is reported as such).
+        const auto room = static_cast<std::size_t>(
+            std::min<std::uint64_t>(count, m_in.Remaining() / kMinEventBytes));
         CItemArray items;
-        items.reserve(static_cast<std::size_t>(count));
-        m_entries.reserve(static_cast<std::size_t>(count) + 2);
+        items.reserve(room);
+        m_entries.reserve(room + 2);
         m_entries.push_back(Entry::none);
         for (std::uint64_t i = 0; i < count; ++i) {
             ReadClassTag();

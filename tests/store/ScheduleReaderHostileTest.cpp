@@ -79,6 +79,11 @@ TEST(ScheduleReaderHostile, TextLengthOverTheLimit) {
         Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0, 0, 0, 0});
     ExpectRefused(ExampleBytes().substr(0, 13) + tooLong + ExampleBytes().substr(23), kFailedToOpen,
                   "qword length");
+    // The same length in a file that ends right after it: the limit is checked first.
+    ExpectRefused(ExampleBytes().substr(0, 13) + tooLong, kFailedToOpen, "short file");
+    ExpectRefused(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + ExampleBytes().substr(2, 11) +
+                      tooLong,
+                  kFailedToOpen, "short file claiming 4 billion events");
     // Within the limit but far beyond the file: refused as cut off.
     const std::string large =
         Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0});
