@@ -27,7 +27,7 @@ public:
     std::optional<std::string> Save(const std::string&, const kora::CItemArray&) override {
         return std::nullopt;
     }
-    std::string ApplicationDataFolder() override { return {}; }
+    std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }
 };
 
 // 6 June 2004 20:30:15 UTC, not in a minute 0.

@@ -14,7 +14,7 @@ CKoraSchedulerDoc::~CKoraSchedulerDoc() = default;
 
 bool CKoraSchedulerDoc::OnNewDocument() {
     m_bModified = false;
-    m_strPathName = m_storage.ApplicationDataFolder() + "/" + kScheduleFileName;
+    m_strPathName = m_storage.ScheduleFilePath();
     return true;
 }
 

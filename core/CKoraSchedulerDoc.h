@@ -22,8 +22,6 @@ class CKoraSchedulerDoc {
 public:
     using ReaderFactory = std::function<std::unique_ptr<EventFileReader>()>;
 
-    static constexpr const char* kScheduleFileName = "KoraScheduler.tvpi";
-
     CKoraSchedulerDoc(IMessageSink& messages, IScheduleStorage& storage, ReaderFactory makeReader);
     ~CKoraSchedulerDoc();
     CKoraSchedulerDoc(const CKoraSchedulerDoc&) = delete;

@@ -29,8 +29,9 @@ public:
     // Never throws; returns the text for the user when the schedule could not be
     // written, in which case the old file is left as it was.
     virtual std::optional<std::string> Save(const std::string& path, const CItemArray& items) = 0;
-    // The user's application-data folder without a trailing slash; empty if unknown.
-    virtual std::string ApplicationDataFolder() = 0;
+    // The path a new schedule gets: the schedule file in the user's application-data
+    // folder.
+    virtual std::string ScheduleFilePath() = 0;
 };
 
 } // namespace kora

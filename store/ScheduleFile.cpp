@@ -98,8 +98,8 @@ std::optional<std::string> ScheduleFile::Save(const std::string& path, const CIt
     return std::nullopt;
 }
 
-std::string ScheduleFile::ApplicationDataFolder() {
-    return XdgFolders::ApplicationDataFolder();
+std::string ScheduleFile::ScheduleFilePath() {
+    return XdgFolders::ScheduleFilePath();
 }
 
 } // namespace kora

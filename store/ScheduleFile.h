@@ -21,7 +21,7 @@ class ScheduleFile : public IScheduleStorage {
 public:
     ScheduleLoadResult Load(const std::string& path) override;
     std::optional<std::string> Save(const std::string& path, const CItemArray& items) override;
-    std::string ApplicationDataFolder() override;
+    std::string ScheduleFilePath() override;
 
     static constexpr const char* kFailedToSave = "Failed to save document.";
 };

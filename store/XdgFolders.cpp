@@ -1,7 +1,5 @@
 #include "store/XdgFolders.h"
 
-#include "core/CKoraSchedulerDoc.h"
-
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -10,16 +8,24 @@
 namespace kora {
 namespace {
 
+// "/data/" and "/data//" are "/data"; "/" is the empty folder part.
+std::string WithoutTrailingSlashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return home;
+        return WithoutTrailingSlashes(home);
     }
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
         found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-        return found->pw_dir;
+        return WithoutTrailingSlashes(found->pw_dir);
     }
     return {};
 }
@@ -27,7 +33,7 @@ std::string HomeFolder() {
 // An absolute $variable, else the home folder followed by `fallback`.
 std::string BaseFolder(const char* variable, const char* fallback) {
     if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
-        return value;
+        return WithoutTrailingSlashes(value);
     }
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + fallback;
@@ -44,7 +50,7 @@ std::string XdgFolders::ConfigFolder() {
 }
 
 std::string XdgFolders::ScheduleFilePath() {
-    return ApplicationDataFolder() + "/" + CKoraSchedulerDoc::kScheduleFileName;
+    return ApplicationDataFolder() + "/" + kScheduleFileName;
 }
 
 } // namespace kora

@@ -9,13 +9,15 @@ class XdgFolders {
 public:
     // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share (the home
     // folder from the password database when HOME is unset); empty when neither is
-    // known.
+    // known. Never ends with a slash (the root folder is empty).
     static std::string ApplicationDataFolder();
     // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when
-    // neither is known.
+    // neither is known. Never ends with a slash.
     static std::string ConfigFolder();
+    static constexpr const char* kScheduleFileName = "KoraScheduler.tvpi";
+
     // The schedule file in the data folder (with no folder, "/KoraScheduler.tvpi"), the
-    // path a new schedule document gets.
+    // path a new schedule document gets. The one place that builds this path.
     static std::string ScheduleFilePath();
 };
 

@@ -240,12 +240,9 @@ TEST_F(DocumentTest, NewDocumentLivesInTheDataFolder) {
     EXPECT_EQ(doc.GetPathName(), temp.path() + "/KoraScheduler.tvpi");
     EXPECT_FALSE(doc.IsModified());
 
-    class NoFolder : public ScheduleFile {
-        std::string ApplicationDataFolder() override { return {}; }
-    } noFolder;
-    CKoraSchedulerDoc lost(messages, noFolder, nullptr);
-    lost.OnNewDocument();
-    EXPECT_EQ(lost.GetPathName(), "/KoraScheduler.tvpi");
+    env.Set("XDG_DATA_HOME", temp.path() + "/");
+    doc.OnNewDocument();
+    EXPECT_EQ(doc.GetPathName(), temp.path() + "/KoraScheduler.tvpi");
 }
 
 TEST_F(DocumentTest, SaveModifiedWritesOnlyWhenModified) {

@@ -24,7 +24,7 @@ public:
     std::optional<std::string> Save(const std::string&, const CItemArray&) override {
         return std::nullopt;
     }
-    std::string ApplicationDataFolder() override { return {}; }
+    std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }
 };
 
 COleDateTime At(int hour, int minute, int second, int day = 6) {

@@ -16,10 +16,17 @@ TEST(XdgFolders, FollowsTheXdgRules) {
     EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/home/viewer/.local/share/KoraScheduler.tvpi");
     env.Set("XDG_DATA_HOME", "");
     EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/home/viewer/.local/share/KoraScheduler.tvpi");
+    env.Set("XDG_DATA_HOME", "/data/viewer//");
+    EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/data/viewer/KoraScheduler.tvpi");
+    env.Set("XDG_DATA_HOME", "/");
+    EXPECT_EQ(XdgFolders::ScheduleFilePath(), "/KoraScheduler.tvpi");
+    env.Set("HOME", "/home/viewer/");
     env.Unset("XDG_DATA_HOME");
     EXPECT_EQ(XdgFolders::ApplicationDataFolder(), "/home/viewer/.local/share");
 
     env.Set("XDG_CONFIG_HOME", "/config/viewer");
+    EXPECT_EQ(XdgFolders::ConfigFolder(), "/config/viewer");
+    env.Set("XDG_CONFIG_HOME", "/config/viewer/");
     EXPECT_EQ(XdgFolders::ConfigFolder(), "/config/viewer");
     env.Set("XDG_CONFIG_HOME", "~/.config");
     EXPECT_EQ(XdgFolders::ConfigFolder(), "/home/viewer/.config");
