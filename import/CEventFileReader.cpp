@@ -4,14 +4,17 @@
 #include "import/ComError.h"
 #include "import/XmlEventTree.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kora {
 namespace {
@@ -41,12 +44,42 @@ void SetUpParserOnce() {
     });
 }
 
+// While an event file is parsed: external entities are refused, and the first error the
+// parser raises is kept as "line N: message" (its last error is often only a follow-up,
+// such as the premature end after a tag mismatch). The thread's previous error handler
+// comes back afterwards.
 class EventFileParse {
 public:
-    EventFileParse() { t_parsingEventFile = true; }
-    ~EventFileParse() { t_parsingEventFile = false; }
+    EventFileParse()
+        : m_previous(xmlStructuredError), m_previousContext(xmlStructuredErrorContext) {
+        t_parsingEventFile = true;
+        xmlSetStructuredErrorFunc(this, &EventFileParse::Keep);
+    }
+    ~EventFileParse() {
+        xmlSetStructuredErrorFunc(m_previousContext, m_previous);
+        t_parsingEventFile = false;
+    }
     EventFileParse(const EventFileParse&) = delete;
     EventFileParse& operator=(const EventFileParse&) = delete;
+
+    const std::string& FirstError() const { return m_firstError; }
+
+private:
+    static void Keep(void* self, xmlError* error) {
+        auto* parse = static_cast<EventFileParse*>(self);
+        if (parse->m_firstError.empty() && error != nullptr && error->level >= XML_ERR_ERROR &&
+            error->message != nullptr) {
+            std::string message = error->message;
+            while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+                message.pop_back();
+            }
+            parse->m_firstError = "line " + std::to_string(error->line) + ": " + message;
+        }
+    }
+
+    xmlStructuredErrorFunc m_previous;
+    void* m_previousContext;
+    std::string m_firstError;
 };
 
 struct ParserContextDeleter {
@@ -58,54 +91,149 @@ struct DocumentDeleter {
 using ParserContext = std::unique_ptr<xmlParserCtxt, ParserContextDeleter>;
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
-// The file's bytes, or nothing when it is missing, unreadable, not a regular file (a
-// named pipe would block) or larger than any event file.
-std::optional<std::string> ReadEventFileBytes(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) {
-        return std::nullopt;
+// A failure of one read: the report's code with what went wrong, in words, for the line
+// that names the file above the report.
+struct ReadFailure {
+    std::string reason;
+    ComError error;
+};
+
+[[noreturn]] void Fail(std::string reason) {
+    throw ReadFailure{std::move(reason), ComError{}};
+}
+
+std::string SystemText(int error) {
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer); // GNU: the text, in or out of the buffer
+}
+
+// The file's bytes. A file that is missing, unreadable, not a regular file (a named pipe
+// would block) or larger than any event file fails with the reason.
+std::string ReadEventFileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        Fail(SystemText(errno));
     }
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > CEventFileReader::kMaxFileBytes) {
-        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Fail(SystemText(errno));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+    if (S_ISDIR(info.st_mode)) {
+        Fail(SystemText(EISDIR));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail("not a regular file");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > CEventFileReader::kMaxFileBytes) {
+        Fail("larger than 1 MiB, which no event file is");
     }
     // One byte more than the size seen, to notice a file that grew meanwhile.
-    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || static_cast<std::size_t>(in.gcount()) > size) {
-        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            Fail(SystemText(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (used > CEventFileReader::kMaxFileBytes) {
+        Fail("larger than 1 MiB, which no event file is");
+    }
+    bytes.resize(used);
     return bytes;
 }
 
 Document LoadDocument(xmlParserCtxt* context, const std::string& path) {
-    const std::optional<std::string> bytes = ReadEventFileBytes(path);
-    if (!bytes) {
-        return nullptr; // read as an empty document, which has no root
-    }
+    const std::string bytes = ReadEventFileBytes(path);
     // No entity substitution, DTD loading, XInclude or network; errors stay silent.
     constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     const EventFileParse parsing;
-    return Document(xmlCtxtReadMemory(context, bytes->data(), static_cast<int>(bytes->size()),
-                                      nullptr, nullptr, kOptions));
+    Document document(xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
+                                        nullptr, nullptr, kOptions));
+    if (!document) {
+        // libxml2's own words for why the text is not an XML document.
+        Fail(parsing.FirstError().empty() ? std::string("not an XML document")
+                                          : "not well-formed XML: " + parsing.FirstError());
+    }
+    return document;
+}
+
+std::string NodeKind(const xmlNode* node) {
+    switch (node->type) {
+    case XML_COMMENT_NODE:
+        return "a comment";
+    case XML_PI_NODE:
+        return "a processing instruction";
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+        return "text";
+    case XML_ENTITY_REF_NODE:
+        return "an entity reference";
+    case XML_ELEMENT_NODE:
+        return "the element <" + std::string(reinterpret_cast<const char*>(node->name)) + ">";
+    default:
+        return "a node of type " + std::to_string(node->type);
+    }
+}
+
+std::string ElementName(const xmlNode* element) {
+    return "<" + std::string(reinterpret_cast<const char*>(element->name)) + ">";
+}
+
+// The event element, found as the tree rules say, or the reason there is none.
+xmlNode* EventElement(xmlDoc* document) {
+    xmlNode* root = XmlEventTree::LastChild(document);
+    if (root == nullptr) {
+        Fail("the document has no root element");
+    }
+    if (root->type != XML_ELEMENT_NODE) {
+        Fail(NodeKind(root) + " follows the root element");
+    }
+    xmlNode* event = XmlEventTree::LastChild(root);
+    if (event == nullptr) {
+        Fail("the root element " + ElementName(root) + " holds no event element");
+    }
+    if (event->type != XML_ELEMENT_NODE) {
+        Fail("the last thing in the root element " + ElementName(root) + " is " + NodeKind(event) +
+             ", not the event element");
+    }
+    return event;
+}
+
+// XML white space: what a parser that does not preserve it leaves off a value's ends.
+std::string TrimmedXmlSpace(const std::string& text) {
+    constexpr const char* kSpace = " \t\r\n";
+    const auto first = text.find_first_not_of(kSpace);
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 std::string ValueText(xmlNode* event, const char* name) {
     xmlNode* element = XmlEventTree::FirstChildElement(event, name);
-    std::string text;
-    if (element == nullptr || !XmlEventTree::Text(element, text)) {
-        throw ComError{};
+    if (element == nullptr) {
+        Fail("the event element " + ElementName(event) + " has no <" + name + "> element");
     }
-    return text;
+    std::string text;
+    if (!XmlEventTree::Text(element, text)) {
+        Fail("the value of <" + std::string(name) + "> is too long");
+    }
+    return TrimmedXmlSpace(text);
 }
 
-// A date or time that does not compose; reported with the file's name.
+// A date or time that does not compose.
 struct InvalidEventTime {
     const char* which; // "start" or "end"
     std::string date;
@@ -141,18 +269,14 @@ std::string CEventFileReader::MissingParserMessage() {
 }
 
 bool CEventFileReader::Read(const std::string& path) {
+    m_strError.clear();
     const ParserContext context(xmlNewParserCtxt());
     if (!context) {
-        m_messages.ShowMessage(MissingParserMessage());
-        return false;
+        return Failed(MissingParserMessage());
     }
     try {
         const Document document = LoadDocument(context.get(), path);
-        xmlNode* root = XmlEventTree::LastChild(document.get());
-        xmlNode* event = XmlEventTree::LastChild(root);
-        if (event == nullptr) {
-            throw ComError{};
-        }
+        xmlNode* event = EventElement(document.get());
         const COleDateTimeSpan offset = COleDateTimeSpan::FromWholeHours(m_nEpgTimeOffset);
 
         const std::string channel = ValueText(event, "rf-channel");
@@ -175,13 +299,18 @@ bool CEventFileReader::Read(const std::string& path) {
         m_strTitle = ValueText(event, "program-title");
         m_strDescription = ValueText(event, "program-description");
         return true;
-    } catch (const ComError& error) {
-        m_messages.ShowMessage(error.Report());
+    } catch (const ReadFailure& failure) {
+        return Failed(path + ": " + failure.reason + "\n" + failure.error.Report());
     } catch (const InvalidEventTime& invalid) {
-        m_messages.ShowMessage("The event file " + path + " was not added: its " + invalid.which +
-                               "-date " + Shown(invalid.date) + " and " + invalid.which + "-time " +
-                               Shown(invalid.time) + " do not form a valid date and time.");
+        return Failed(path + ": its " + invalid.which + "-date " + Shown(invalid.date) + " and " +
+                      invalid.which + "-time " + Shown(invalid.time) +
+                      " do not form a valid date and time; the event was not added.");
     }
+}
+
+bool CEventFileReader::Failed(std::string message) {
+    m_strError = std::move(message);
+    m_messages.ShowMessage(m_strError);
     return false;
 }
 

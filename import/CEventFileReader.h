@@ -21,12 +21,17 @@ namespace kora {
 // not read.
 //
 // Error contract: Read never throws for a bad file. It shows every failure through the
-// message sink and returns false: the error report with code 80004003 for a missing,
-// unreadable, oversized or malformed file or a missing element; a message naming the
-// file when its dates and times do not form valid date-times; the missing-parser
-// message when no parser could be had. Fields stored before the failure keep this
-// file's values, later ones the previous values. Only running out of memory
-// (std::bad_alloc) passes to the caller.
+// message sink, keeps the same text for ErrorString() and returns false. For a file that
+// cannot be read or is not an event file the text is one line naming the file and the
+// reason ("<path>: No such file or directory", "<path>: not well-formed XML: line 3:
+// ...", "<path>: the event element <event> has no <station> element"), then the error
+// report with code 80004003. Dates and times that do not form valid date-times give one
+// line naming the file and the values; no parser at all gives the missing-parser
+// message. Fields stored before the failure keep this file's values, later ones the
+// previous values. Only running out of memory (std::bad_alloc) passes to the caller.
+//
+// Values are taken without the XML white space (space, tab, CR, LF) at their ends, as
+// a parser that does not preserve white space gives them; white space inside stays.
 class CEventFileReader final : public EventFileReader {
 public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
@@ -34,10 +39,16 @@ public:
     explicit CEventFileReader(IMessageSink& messages);
     bool Read(const std::string& path) override;
 
+    // The text of the last failure, as shown; empty after a read that succeeded.
+    const std::string& ErrorString() const { return m_strError; }
+
     static std::string MissingParserMessage();
 
 private:
+    bool Failed(std::string message);
+
     IMessageSink& m_messages;
+    std::string m_strError;
 };
 
 } // namespace kora

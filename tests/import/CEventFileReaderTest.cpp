@@ -1,5 +1,8 @@
 #include "tests/import/ReaderFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kora {
 namespace {
 
@@ -117,13 +120,73 @@ TEST_F(CEventFileReaderTest, ElementOrderExtrasAndFirstOccurrence) {
     EXPECT_TRUE(reader.m_dtStart == LocalTime(2004, 3, 15, 22, 15));
 }
 
-TEST_F(CEventFileReaderTest, ValuesKeepTheirWhiteSpaceAndEmptyElementsAreEmpty) {
+TEST_F(CEventFileReaderTest, ValuesLoseTheWhiteSpaceAtTheirEndsOnly) {
     EventFileText event;
-    event.station = "  Das Erste HD  ";
+    event.station = "\n      Das  Erste\tHD \r\n    ";
+    event.startDate = "\n      20040315\n    ";
+    event.startTime = "\t20:15 ";
+    event.rfChannel = "\n 1101,28106\n";
+    event.title = "&#160;News&#160;"; // a no-break space is not XML white space
     event.description = "";
-    ASSERT_TRUE(Read(event));
-    EXPECT_EQ(reader.m_strStation, "  Das Erste HD  ");
+    ASSERT_TRUE(Read(event)) << reader.ErrorString();
+    EXPECT_EQ(reader.m_strStation, "Das  Erste\tHD");
+    EXPECT_TRUE(reader.m_dtStart == LocalTime(2004, 3, 15, 22, 15));
+    EXPECT_EQ(reader.m_nTransportStreamId, 1101);
+    EXPECT_EQ(reader.m_strTitle, "\xC2\xA0News\xC2\xA0");
     EXPECT_EQ(reader.m_strDescription, "");
+
+    event.description = " \n\t ";
+    ASSERT_TRUE(Read(event));
+    EXPECT_EQ(reader.m_strDescription, "");
+}
+
+TEST_F(CEventFileReaderTest, TheFirstLineNamesTheFileAndTheReason) {
+    const auto expectReason = [this](bool read, const std::string& path,
+                                     const std::string& reason) {
+        const std::string message = reader.ErrorString();
+        EXPECT_EQ(ExpectPointerReport(read, path), reason);
+        EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+    };
+    expectReason(reader.Read(temp.File("missing.tvpi")), temp.File("missing.tvpi"),
+                 "No such file or directory");
+    expectReason(reader.Read(temp.path()), temp.path(), "Is a directory");
+    if (geteuid() != 0) { // root reads every file
+        const std::string locked = Write(EventFileText{}.Text(), "locked.tvpi");
+        chmod(locked.c_str(), 0);
+        expectReason(reader.Read(locked), locked, "Permission denied");
+    }
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"<tvpi>\n<event><station>S</event></tvpi>",
+         "not well-formed XML: line 2: Opening and ending tag mismatch: station line 2 and event"},
+        {"", "not well-formed XML: line 1: Document is empty"},
+        {[] {
+             EventFileText e;
+             e.afterRoot = "<!-- trailing -->";
+             return e.Text();
+         }(),
+         "a comment follows the root element"},
+        {"<tvpi>  </tvpi>", "the root element <tvpi> holds no event element"},
+        {[] {
+             EventFileText e;
+             e.afterEvent = "<?pi note?>";
+             return e.Text();
+         }(),
+         "the last thing in the root element <tvpi> is a processing instruction, not the event "
+         "element"},
+        {[] {
+             EventFileText e;
+             e.omit = "station";
+             return e.Text();
+         }(),
+         "the event element <event> has no <station> element"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.text, "reason.tvpi");
+        expectReason(reader.Read(path), path, c.reason);
+    }
 }
 
 TEST_F(CEventFileReaderTest, TreeRules) {

@@ -133,8 +133,7 @@ TEST_F(EventFileHostileTest, InternalEntitiesExpandButBombsFail) {
     if (read) {
         EXPECT_EQ(reader.m_strStation, "S");
     } else {
-        ASSERT_FALSE(messages.messages.empty());
-        EXPECT_EQ(messages.messages.back(), PointerReport());
+        ExpectPointerReport(read, "many empty entities");
     }
 }
 

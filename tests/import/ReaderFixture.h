@@ -29,12 +29,22 @@ protected:
                "\a\tSource = (null)\n\a\tDescription = (null)\n";
     }
 
-    // The read failed with the report of code 80004003.
-    void ExpectPointerReport(bool readResult, const std::string& what) {
+    // The read failed with one line naming the file and the reason, then the report of
+    // code 80004003. Returns the reason.
+    std::string ExpectPointerReport(bool readResult, const std::string& what) {
         EXPECT_FALSE(readResult) << what;
-        ASSERT_FALSE(messages.messages.empty()) << what;
-        EXPECT_EQ(messages.messages.back(), PointerReport()) << what;
+        if (messages.messages.empty()) {
+            ADD_FAILURE() << what << ": no message";
+            return {};
+        }
+        const std::string message = messages.messages.back();
         messages.messages.clear();
+        EXPECT_EQ(message, reader.ErrorString()) << what;
+        const auto lineEnd = message.find('\n');
+        const auto colon = message.find(": ");
+        EXPECT_TRUE(colon != std::string::npos && colon < lineEnd) << what << ": " << message;
+        EXPECT_EQ(message.substr(lineEnd + 1), PointerReport()) << what;
+        return colon < lineEnd ? message.substr(colon + 2, lineEnd - colon - 2) : std::string();
     }
 
     TempFolder temp;
