@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <charconv>
+#include <optional>
 
 namespace kora {
 namespace {
@@ -10,6 +11,20 @@ bool ParseHours(const std::string& text, std::int32_t& hours) {
     const auto result = std::from_chars(text.data(), end, hours);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
+
+// "--name=value" split into name and value; no value when there is no "=".
+struct Option {
+    std::string name;
+    std::optional<std::string> value;
+
+    explicit Option(const std::string& argument) {
+        const auto equals = argument.find('=');
+        name = argument.substr(0, equals);
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        }
+    }
+};
 
 } // namespace
 
@@ -34,30 +49,41 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             line.files.push_back(argument);
             continue;
         }
+        const Option option(argument);
+        // Options that take no value refuse one.
+        const auto noValue = [&line, &option] {
+            if (option.value) {
+                line.error = option.name + " takes no value";
+            }
+            return !option.value;
+        };
         if (argument == "--") {
             endOfOptions = true;
-        } else if (argument == "--help") {
+        } else if (option.name == "--help") {
             line.mode = help;
             return line;
-        } else if (argument == "--version") {
+        } else if (option.name == "--version") {
             line.mode = version;
             return line;
-        } else if (argument == "--dump") {
-            setMode(dump);
-        } else if (argument == "--check-event") {
-            setMode(checkEvent);
-        } else if (argument == "--json") {
+        } else if (option.name == "--dump" || option.name == "--check-event") {
+            setMode(option.name == "--dump" ? dump : checkEvent);
+            if (option.value) {
+                line.files.push_back(*option.value);
+            }
+        } else if (option.name == "--json") {
+            if (!noValue()) {
+                return line;
+            }
             line.json = true;
-        } else if (argument == "--offset" || argument.rfind("--offset=", 0) == 0) {
+        } else if (option.name == "--offset") {
             std::string value;
-            if (argument == "--offset") {
-                if (i + 1 == arguments.size()) {
-                    line.error = "--offset needs a number of hours";
-                    return line;
-                }
+            if (option.value) {
+                value = *option.value;
+            } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                value = argument.substr(9);
+                line.error = "--offset needs a number of hours";
+                return line;
             }
             if (!ParseHours(value, line.epgOffset)) {
                 line.error = "--offset needs a whole number of hours, not '" + value + "'";
@@ -88,15 +114,19 @@ std::string CommandLine::Usage() {
     return "Usage: KoraScheduler [OPTION]... [FILE]\n"
            "Recording scheduler for the Koravia DVB recorder.\n"
            "\n"
-           "  --dump [FILE]         print the events of a schedule file, one per line\n"
-           "                        (default: the user's schedule file)\n"
+           "  --dump [FILE]         print the events of the schedule file FILE, one per\n"
+           "                        line (default: your schedule file)\n"
            "  --dump --json [FILE]  the same as JSON: {\"events\":[...]}\n"
            "  --check-event FILE [--offset H]\n"
-           "                        read an event file as the scheduler would, with an\n"
-           "                        EPG time offset of H hours (default 2), and print its\n"
-           "                        values as JSON\n"
-           "  --help                show this help and exit\n"
-           "  --version             show the version and exit\n";
+           "                        read the XML event file FILE as the scheduler would,\n"
+           "                        with an EPG time offset of H hours (default 2), and\n"
+           "                        print its values as JSON, or why it cannot be read\n"
+           "  -h, --help            show this help and exit\n"
+           "  --version             show the version and exit\n"
+           "\n"
+           "An option's value may also follow it after '=' (--offset=-1, --dump=FILE).\n"
+           "Exit status: 0 on success, 1 when a file cannot be read or written, 2 when\n"
+           "the command line is not understood.\n";
 }
 
 } // namespace kora

@@ -1,14 +1,17 @@
 #include "shell/ConsoleMessageSink.h"
 
+#include "shell/ConsoleText.h"
+
 #include <ostream>
 
 namespace kora {
 
 void ConsoleMessageSink::ShowMessage(const std::string& text, Icon) {
-    m_out << text;
-    if (text.empty() || text.back() != '\n') {
-        m_out << '\n';
+    std::string shown = ConsoleText::Printable(text);
+    if (shown.empty() || shown.back() != '\n') {
+        shown += '\n';
     }
+    m_out << ConsoleText::kPrefix << shown;
     m_out.flush();
 }
 

@@ -6,8 +6,8 @@
 
 namespace kora {
 
-// Messages of the command-line modes: each is written to a stream (standard error) as
-// it stands, followed by a line feed when it does not end with one.
+// Messages of the command-line modes on a stream (standard error): the program's prefix,
+// then the text as it stands but made safe for a terminal, and a line feed at the end.
 class ConsoleMessageSink : public IMessageSink {
 public:
     explicit ConsoleMessageSink(std::ostream& out) : m_out(out) {}

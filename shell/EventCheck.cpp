@@ -2,6 +2,7 @@
 
 #include "import/CEventFileReader.h"
 #include "shell/ConsoleMessageSink.h"
+#include "shell/ConsoleText.h"
 #include "shell/EventJson.h"
 
 #include <ostream>
@@ -20,7 +21,11 @@ int EventCheck::Run(const std::string& path, std::int32_t epgOffset, std::ostrea
     reader.CopyTo(values);
     out << EventJson::Event(values, false) << "\n";
     out.flush();
-    return out ? 0 : 1;
+    if (!out) {
+        err << ConsoleText::kPrefix << "cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace kora

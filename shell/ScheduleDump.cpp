@@ -2,6 +2,7 @@
 
 #include "core/CItem.h"
 #include "core/Utf8.h"
+#include "shell/ConsoleText.h"
 #include "shell/EventJson.h"
 #include "shell/JsonText.h"
 #include "store/ScheduleFile.h"
@@ -67,16 +68,16 @@ std::string ScheduleDump::Line(std::size_t number, const CItem& item) {
 
 int ScheduleDump::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
     ScheduleLoadResult loaded = ScheduleFile().Load(path);
-    if (loaded.outcome == ScheduleLoadResult::notOpened) {
+    if (loaded.outcome != ScheduleLoadResult::loaded) {
+        std::string reason;
         if (loaded.missing) {
-            err << "KoraScheduler: there is no schedule file at " << path << "\n";
+            reason = "there is no schedule file at " + path;
+        } else if (loaded.message.find(path) != std::string::npos) {
+            reason = loaded.message; // the file error's sentence names the file already
         } else {
-            err << "KoraScheduler: cannot open the schedule file: " << loaded.message << "\n";
+            reason = path + ": " + loaded.message;
         }
-        return 1;
-    }
-    if (loaded.outcome == ScheduleLoadResult::unreadable) {
-        err << loaded.message << "\n";
+        err << ConsoleText::kPrefix << ConsoleText::Printable(reason) << "\n";
         return 1;
     }
     if (json) {
@@ -94,7 +95,11 @@ int ScheduleDump::Run(const std::string& path, bool json, std::ostream& out, std
         }
     }
     out.flush();
-    return out ? 0 : 1;
+    if (!out) {
+        err << ConsoleText::kPrefix << "cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace kora

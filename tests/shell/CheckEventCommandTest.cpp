@@ -31,23 +31,42 @@ TEST(CheckEventCommand, PrintsTheSevenValues) {
     const auto utc = RunProcess(kProgram, {"--check-event", path, "--offset", "0"});
     EXPECT_EQ(utc.exitCode, 0);
     EXPECT_NE(utc.out.find("\"dt\":38061.84375}"), std::string::npos) << utc.out;
-    const auto behind = RunProcess(kProgram, {"--offset=-1", "--check-event", path});
+    const auto behind = RunProcess(kProgram, {"--offset=-1", "--check-event=" + path});
     EXPECT_EQ(behind.exitCode, 0);
     EXPECT_NE(behind.out.find("\"dt\":38061.80208333333"), std::string::npos) << behind.out;
 }
 
-TEST(CheckEventCommand, BadFilesPrintTheReport) {
+TEST(CheckEventCommand, BadFilesNameTheFileAndTheReasonAboveTheReport) {
     TempFolder temp;
     EventFileText noStation;
     noStation.omit = "station";
     TempFolder::WriteFile(temp.File("bad.tvpi"), noStation.Text());
+    TempFolder::WriteFile(temp.File("broken.tvpi"), "<tvpi>\n<event></tvpi>\n");
+    // A file name that would ring the bell and start an escape sequence on a terminal.
+    const std::string hostile = temp.File("evil\a\x1b[2J.tvpi");
 
-    for (const std::string& path : {temp.File("bad.tvpi"), temp.File("missing.tvpi")}) {
-        const auto result = RunProcess(kProgram, {"--check-event", path});
+    // The report as the message box has it, made fit for a terminal: no bell, no tab.
+    const std::string report = "Error\n    Code = 80004003\n    Code meaning = Invalid pointer"
+                               "    Source = (null)\n    Description = (null)\n";
+    const struct {
+        std::string path;
+        std::string firstLine;
+    } cases[] = {
+        {temp.File("bad.tvpi"),
+         temp.File("bad.tvpi") + ": the event element <event> has no <station> element"},
+        {temp.File("missing.tvpi"), temp.File("missing.tvpi") + ": No such file or directory"},
+        {temp.path(), temp.path() + ": Is a directory"},
+        {temp.File("broken.tvpi"),
+         temp.File("broken.tvpi") +
+             ": not well-formed XML: line 2: Opening and ending tag mismatch: event line 2 and "
+             "tvpi"},
+        {hostile, temp.File("evil\\x1b[2J.tvpi") + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunProcess(kProgram, {"--check-event", c.path});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Error\n\a\tCode = 80004003\n\a\tCode meaning = Invalid pointer"
-                              "\a\tSource = (null)\n\a\tDescription = (null)\n");
+        EXPECT_EQ(result.err, "KoraScheduler: " + c.firstLine + "\n" + report);
     }
 
     EventFileText badDate;
@@ -55,7 +74,7 @@ TEST(CheckEventCommand, BadFilesPrintTheReport) {
     TempFolder::WriteFile(temp.File("date.tvpi"), badDate.Text());
     const auto date = RunProcess(kProgram, {"--check-event", temp.File("date.tvpi")});
     EXPECT_EQ(date.exitCode, 1);
-    EXPECT_NE(date.err.find(temp.File("date.tvpi")), std::string::npos) << date.err;
+    EXPECT_EQ(date.err.rfind("KoraScheduler: " + temp.File("date.tvpi") + ": ", 0), 0u) << date.err;
 }
 
 TEST(CheckEventCommand, CommandLineMistakes) {

@@ -21,6 +21,8 @@ TEST(CommandLine, Modes) {
         {{"--json", "--dump", "x.tvpi"}, CommandLine::dump, true, {"x.tvpi"}},
         {{"--dump", "--", "--odd-name"}, CommandLine::dump, false, {"--odd-name"}},
         {{"--dump", "--help"}, CommandLine::help, false, {}},
+        {{"--dump=x.tvpi", "--json"}, CommandLine::dump, true, {"x.tvpi"}},
+        {{"--check-event=e.tvpi", "--offset=-3"}, CommandLine::checkEvent, false, {"e.tvpi"}},
     };
     for (const auto& c : cases) {
         const CommandLine line = CommandLine::Parse(c.args);
@@ -32,8 +34,12 @@ TEST(CommandLine, Modes) {
 }
 
 TEST(CommandLine, Mistakes) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--bogus"}, {"--json"}, {"--dump", "a", "b"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                                 {"--json"},
+                                                 {"--dump", "a", "b"},
+                                                 {"--dump=a", "b"},
+                                                 {"--dump", "--json=yes"},
+                                                 {"--check-event=a", "--offset="}}) {
         EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args.front();
     }
 }

@@ -1,5 +1,6 @@
 #include "core/CItem.h"
 #include "store/ScheduleFile.h"
+#include "tests/support/EventFileText.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempFolder.h"
 
@@ -91,12 +92,14 @@ TEST(DumpCommand, DefaultFileAndFailures) {
     TempFolder::WriteFile(temp.File("bad"), "\x01");
     const auto bad = RunProcess(kProgram, {"--dump", temp.File("bad")});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "Unexpected file format.\n");
+    EXPECT_EQ(bad.err, "KoraScheduler: " + temp.File("bad") + ": Unexpected file format.\n");
     EXPECT_EQ(bad.out, "");
 
-    const auto folder = RunProcess(kProgram, {"--dump", temp.path()});
+    const auto folder = RunProcess(kProgram, {"--dump=" + temp.path()});
     EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err.rfind("KoraScheduler: ", 0), 0u) << folder.err;
     EXPECT_NE(folder.err.find(temp.path()), std::string::npos);
+    EXPECT_EQ(missing.err.rfind("KoraScheduler: ", 0), 0u) << missing.err;
 }
 
 TEST(DumpCommand, HelpVersionAndUnknownOptions) {
@@ -106,11 +109,29 @@ TEST(DumpCommand, HelpVersionAndUnknownOptions) {
 
     const auto help = RunProcess(kProgram, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("--dump"), std::string::npos);
+    for (const char* listed : {"--dump", "--check-event", "-h, --help", "--version", "FILE"}) {
+        EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+    }
+    EXPECT_EQ(RunProcess(kProgram, {"-h"}).out, help.out);
 
     const auto unknown = RunProcess(kProgram, {"--frobnicate"});
     EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err.rfind("KoraScheduler: ", 0), 0u) << unknown.err;
     EXPECT_NE(unknown.err.find("--frobnicate"), std::string::npos);
+}
+
+TEST(DumpCommand, AFullOutputFailsEveryMode) {
+    TempFolder temp;
+    TempFolder::WriteFile(temp.File("e.tvpi"), test::EventFileText{}.Text());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"--version"},
+                                                 {"--dump", kExample},
+                                                 {"--dump", "--json", kExample},
+                                                 {"--check-event", temp.File("e.tvpi")}}) {
+        const auto result = RunProcess(kProgram, args, {}, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1) << args.front();
+        EXPECT_EQ(result.err, "KoraScheduler: cannot write to standard output\n") << args.front();
+    }
 }
 
 } // namespace
