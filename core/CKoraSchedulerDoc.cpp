@@ -45,34 +45,55 @@ bool CKoraSchedulerDoc::SaveModified() {
     return true;
 }
 
+bool CKoraSchedulerDoc::IsSameEvent(const CItem& item, const std::string& station,
+                                    const COleDateTime& start) {
+    return item.m_strStation == station && item.m_dtStart == start;
+}
+
 void CKoraSchedulerDoc::ImportEventFile(const std::string& path) {
+    if (auto item = ReadEventFile(path)) {
+        AddEvent(std::move(item));
+    }
+}
+
+std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventFile(const std::string& path) {
     if (!m_pReader) {
         m_pReader = m_makeReader();
         m_pReader->m_nEpgTimeOffset = m_nEpgTimeOffset;
     }
     if (!m_pReader->Read(path)) {
-        return;
-    }
-    const EventFileReader& read = *m_pReader;
-    for (const auto& item : m_items) {
-        if (item->m_strStation == read.m_strStation && item->m_dtStart == read.m_dtStart) {
-            return; // already scheduled
-        }
+        return nullptr;
     }
     auto item = std::make_unique<CItem>();
-    read.CopyTo(*item);
+    m_pReader->CopyTo(*item);
     item->m_nStatus = EventStatus::on;
+    return item;
+}
+
+bool CKoraSchedulerDoc::AddEvent(std::unique_ptr<CItem> item) {
+    for (const auto& existing : m_items) {
+        if (IsSameEvent(*existing, item->m_strStation, item->m_dtStart)) {
+            return false; // already scheduled
+        }
+    }
     m_items.push_back(std::move(item));
     SetModifiedFlag();
     UpdateAllViews();
+    return true;
+}
+
+COleDateTime CKoraSchedulerDoc::CancelStart(const std::string& date,
+                                            const std::string& time) const {
+    COleDateTime start = EpgTimeText::Compose(date, time);
+    start += COleDateTimeSpan::FromWholeHours(m_nEpgTimeOffset);
+    return start;
 }
 
 bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::string& date,
                                     const std::string& time) {
-    COleDateTime start = EpgTimeText::Compose(date, time);
-    start += COleDateTimeSpan::FromWholeHours(m_nEpgTimeOffset);
+    const COleDateTime start = CancelStart(date, time);
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if ((*it)->m_strStation == station && (*it)->m_dtStart == start) {
+        if (IsSameEvent(**it, station, start)) {
             m_items.erase(it);
             // Marked before the refresh: a refresh that fails (the recorder) must not
             // let the removal be lost at exit.

@@ -39,11 +39,26 @@ public:
     bool SaveModified();
 
     // Adds the event of an event file unless one with the same station and start is
-    // already there.
+    // already there: ReadEventFile, then AddEvent.
     void ImportEventFile(const std::string& path);
+    // The event of an event file in state on, or null when the file could not be read
+    // (the reader has shown why). The reader is made on the first call and keeps the
+    // EPG time offset of that moment.
+    std::unique_ptr<CItem> ReadEventFile(const std::string& path);
+    // Appends the event unless one with the same station and start is there already;
+    // then marks the schedule modified and refreshes. True when it was added.
+    bool AddEvent(std::unique_ptr<CItem> item);
     // Removes the first event with this station and the start named by the date and
     // time texts (plus the EPG time offset). True when one was removed.
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+    // The start a cancel request names: the date and time texts composed and shifted by
+    // the EPG time offset as it is now.
+    COleDateTime CancelStart(const std::string& date, const std::string& time) const;
+
+    // Event identity: the station byte for byte and the start by the date-time's
+    // equality. The import's duplicate test and CancelEvent both use it.
+    static bool IsSameEvent(const CItem& item, const std::string& station,
+                            const COleDateTime& start);
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
