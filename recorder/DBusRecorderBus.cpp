@@ -3,9 +3,7 @@
 #include "recorder/RecorderBusNames.h"
 #include "recorder/RecorderError.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusVariant>
 
 namespace kora {
@@ -13,31 +11,44 @@ namespace kora {
 DBusRecorderBus::DBusRecorderBus(const QDBusConnection& connection, int callTimeoutMs)
     : m_connection(connection), m_callTimeoutMs(callTimeoutMs) {}
 
+namespace {
+
+// One call to the bus itself. Plain messages rather than the connection's interface
+// object, which belongs to another thread: the client may run on a worker thread.
+QDBusMessage AskBus(const QDBusConnection& connection, const char* method,
+                    const QVariantList& arguments, int timeoutMs) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    call.setArguments(arguments);
+    return connection.call(call, QDBus::Block, timeoutMs);
+}
+
+bool IsReply(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1;
+}
+
+} // namespace
+
 std::string DBusRecorderBus::RecorderOwner() {
-    QDBusConnectionInterface* bus = m_connection.interface();
-    if (bus == nullptr) {
-        return {};
-    }
-    const QDBusReply<QString> owner = bus->serviceOwner(RecorderBusNames::kService);
-    return owner.isValid() ? owner.value().toStdString() : std::string();
+    const QDBusMessage reply =
+        AskBus(m_connection, "GetNameOwner", {QString::fromLatin1(RecorderBusNames::kService)},
+               m_callTimeoutMs);
+    return IsReply(reply) ? reply.arguments().constFirst().toString().toStdString() : std::string();
 }
 
 bool DBusRecorderBus::RecorderActivatable() {
-    QDBusConnectionInterface* bus = m_connection.interface();
-    if (bus == nullptr) {
-        return false;
-    }
-    const QDBusReply<QStringList> names = bus->activatableServiceNames();
-    return names.isValid() && names.value().contains(RecorderBusNames::kService);
+    const QDBusMessage reply = AskBus(m_connection, "ListActivatableNames", {}, m_callTimeoutMs);
+    return IsReply(reply) && reply.arguments().constFirst().toStringList().contains(
+                                 QString::fromLatin1(RecorderBusNames::kService));
 }
 
 std::string DBusRecorderBus::LaunchRecorder() {
-    QDBusConnectionInterface* bus = m_connection.interface();
-    if (bus == nullptr) {
-        return {};
-    }
-    const QDBusReply<void> started = bus->startService(RecorderBusNames::kService);
-    return started.isValid() ? RecorderOwner() : std::string();
+    // The bus answers when the started program owns the name, or when starting failed.
+    const QDBusMessage reply =
+        AskBus(m_connection, "StartServiceByName",
+               {QString::fromLatin1(RecorderBusNames::kService), 0u}, m_callTimeoutMs);
+    return IsReply(reply) ? RecorderOwner() : std::string();
 }
 
 RecorderValue DBusRecorderBus::Invoke(const std::string& owner, std::int32_t dispid,

@@ -10,7 +10,8 @@ namespace kora {
 // "can be started" is the name being activatable, starting is D-Bus activation, and
 // the calls are Koravia.Automation.Invoke on /Koravia/Application of the owner's
 // unique name. Calls block the calling thread (no events are processed meanwhile)
-// until the answer comes or `callTimeoutMs` passes (-1: the bus's default, 25 s).
+// until the answer comes or `callTimeoutMs` passes (-1: the bus's default, 25 s). Every
+// method may be called from any thread (one at a time).
 class DBusRecorderBus : public IRecorderBus {
 public:
     explicit DBusRecorderBus(const QDBusConnection& connection, int callTimeoutMs = -1);
@@ -21,7 +22,8 @@ public:
     RecorderValue Invoke(const std::string& owner, std::int32_t dispid,
                          const std::vector<std::int32_t>& arguments) override;
 
-    // A D-Bus value as a recorder result.
+    // A D-Bus value as an automation value (a recorder's result, or an argument a
+    // caller passed to the scheduler's own automation interface).
     static RecorderValue ValueOf(const QVariant& value);
 
 private:

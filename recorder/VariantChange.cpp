@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -118,6 +119,27 @@ std::int16_t VariantChange::ToI2(const RecorderValue& value) {
             return I2OfDouble(*number);
         }
         TypeMismatch();
+    case RecorderValue::Kind::other:
+        break;
+    }
+    TypeMismatch();
+}
+
+std::string VariantChange::ToText(const RecorderValue& value) {
+    switch (value.kind) {
+    case RecorderValue::Kind::empty:
+        return {};
+    case RecorderValue::Kind::boolean:
+        return value.boolean ? "True" : "False";
+    case RecorderValue::Kind::integer:
+        return std::to_string(value.integer);
+    case RecorderValue::Kind::real: {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15G", value.real);
+        return text;
+    }
+    case RecorderValue::Kind::text:
+        return value.text;
     case RecorderValue::Kind::other:
         break;
     }

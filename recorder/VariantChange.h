@@ -3,6 +3,7 @@
 #include "recorder/RecorderValue.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kora {
 
@@ -15,6 +16,11 @@ class VariantChange {
 public:
     static bool ToBool(const RecorderValue& value);
     static std::int16_t ToI2(const RecorderValue& value);
+    // A text as it stands, an integer as its decimal text, a double with up to 15
+    // significant digits ("1.5", "20040606", "1E+21"), a boolean as True or False,
+    // nothing as the empty text; anything else (arrays, structures) raises "Type
+    // mismatch.".
+    static std::string ToText(const RecorderValue& value);
 };
 
 } // namespace kora
