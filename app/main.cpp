@@ -1,4 +1,4 @@
-#include "shell/Launcher.h"
+#include "shell/launch/Launcher.h"
 
 int main(int argc, char** argv) {
     return kora::Launcher::Main(argc, argv);

@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -10,6 +11,13 @@ bool ParseHours(const std::string& text, std::int32_t& hours) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, hours);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
 }
 
 // "--name=value" split into name and value; no value when there is no "=".
@@ -26,27 +34,92 @@ struct Option {
     }
 };
 
+enum class Switch { none, automation, registration, unregistration, ignored };
+
+// A desktop switch, or none when the word is not one ("/home/me/e.tvpi" is a file).
+Switch DesktopSwitch(const std::string& word) {
+    if (word.size() < 2 || (word[0] != '/' && word[0] != '-') || word.rfind("--", 0) == 0) {
+        return Switch::none;
+    }
+    const std::string name = Lower(word.substr(1));
+    if (name == "embedding" || name == "automation") {
+        return Switch::automation;
+    }
+    if (name == "register" || name == "regserver") {
+        return Switch::registration;
+    }
+    if (name == "unregister" || name == "unregserver") {
+        return Switch::unregistration;
+    }
+    if (name == "tray" || name == "p" || name == "pt" || name == "dde") {
+        return Switch::ignored; // tray mode comes from the raw text
+    }
+    // Any other single-dash word is a switch the framework would not know; a word
+    // starting with "/" is a path.
+    return word[0] == '-' ? Switch::ignored : Switch::none;
+}
+
+const char* ModeName(CommandLine::Mode mode) {
+    switch (mode) {
+    case CommandLine::dump:
+        return "--dump";
+    case CommandLine::checkEvent:
+        return "--check-event";
+    case CommandLine::list:
+        return "--list";
+    case CommandLine::cancel:
+        return "--cancel";
+    default:
+        return "";
+    }
+}
+
 } // namespace
+
+bool CommandLine::HasTraySwitch(const std::vector<std::string>& arguments) {
+    std::string raw;
+    for (const std::string& argument : arguments) {
+        raw += (raw.empty() ? "" : " ") + argument;
+    }
+    return Lower(raw).find("/tray") != std::string::npos;
+}
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine line;
+    line.trayMode = HasTraySwitch(arguments);
     bool endOfOptions = false;
     bool offsetGiven = false;
     const auto setMode = [&line](Mode mode) {
         if (line.mode == run) {
             line.mode = mode;
         } else if (line.mode != mode && line.error.empty()) {
-            line.error = "choose one of --dump and --check-event";
+            line.error =
+                std::string("choose one of ") + ModeName(line.mode) + " and " + ModeName(mode);
         }
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (endOfOptions || argument.size() < 2 || argument.rfind("--", 0) != 0) {
-            if (argument == "-h" && !endOfOptions) {
+            if (!endOfOptions && argument == "-h") {
                 line.mode = help;
                 return line;
             }
-            line.files.push_back(argument);
+            switch (endOfOptions ? Switch::none : DesktopSwitch(argument)) {
+            case Switch::none:
+                line.files.push_back(argument);
+                break;
+            case Switch::automation:
+                line.automation = true;
+                break;
+            case Switch::registration:
+                line.registerOnly = true;
+                break;
+            case Switch::unregistration:
+                line.unregister = true;
+                break;
+            case Switch::ignored:
+                break;
+            }
             continue;
         }
         const Option option(argument);
@@ -70,6 +143,29 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             if (option.value) {
                 line.files.push_back(*option.value);
             }
+        } else if (option.name == "--list") {
+            if (!noValue()) {
+                return line;
+            }
+            setMode(list);
+        } else if (option.name == "--cancel") {
+            if (!noValue()) {
+                return line;
+            }
+            setMode(cancel);
+            // The three values are taken as they stand, whatever they start with.
+            if (arguments.size() - i - 1 < 3) {
+                line.error = "--cancel needs STATION DATE TIME";
+                return line;
+            }
+            line.cancelArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                        arguments.begin() + static_cast<std::ptrdiff_t>(i + 4));
+            i += 3;
+        } else if (option.name == "--headless") {
+            if (!noValue()) {
+                return line;
+            }
+            line.headless = true;
         } else if (option.name == "--json") {
             if (!noValue()) {
                 return line;
@@ -98,22 +194,46 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     if (!line.error.empty()) {
         return line;
     }
-    if (line.json && line.mode != dump) {
-        line.error = "--json goes with --dump";
+    if (line.json && line.mode != dump && line.mode != list) {
+        line.error = "--json goes with --dump or --list";
     } else if (offsetGiven && line.mode != checkEvent) {
         line.error = "--offset goes with --check-event";
+    } else if (line.headless && line.mode != run) {
+        line.error = std::string("--headless does not go with ") + ModeName(line.mode);
     } else if (line.mode == dump && line.files.size() > 1) {
         line.error = "--dump reads one schedule file";
     } else if (line.mode == checkEvent && line.files.size() != 1) {
         line.error = "--check-event reads one event file";
+    } else if ((line.mode == list || line.mode == cancel) && !line.files.empty()) {
+        line.error = std::string(ModeName(line.mode)) + " takes no FILE";
     }
     return line;
 }
 
 std::string CommandLine::Usage() {
-    return "Usage: KoraScheduler [OPTION]... [FILE]\n"
+    return "Usage: KoraScheduler [SWITCH]... [FILE]...\n"
+           "   or: KoraScheduler --headless [FILE]...\n"
+           "   or: KoraScheduler OPTION...\n"
            "Recording scheduler for the Koravia DVB recorder.\n"
            "\n"
+           "Without an option it starts the scheduler on your schedule file. Each FILE is an\n"
+           "XML event file to add to the schedule: when a scheduler is running already the\n"
+           "files go to it and this command ends at once; otherwise the new scheduler adds\n"
+           "them once it has started.\n"
+           "\n"
+           "  --headless            run without any window (for a recording box); messages\n"
+           "                        go to standard error\n"
+           "  /tray                 start hidden in the tray (anywhere on the line, any case)\n"
+           "  -Register             register the file type, icons and D-Bus services for\n"
+           "                        you, then exit (also done at every start)\n"
+           "  -Unregister           remove that registration, then exit\n"
+           "  -Embedding            automation start, as the D-Bus activation does: no\n"
+           "                        window, an empty schedule that is never saved; ends when\n"
+           "                        its last caller has left\n"
+           "  --list [--json]       print the running scheduler's events\n"
+           "  --cancel STATION DATE TIME\n"
+           "                        withdraw an event from the running scheduler (DATE as\n"
+           "                        YYYYMMDD, TIME as HH:MM, both as the event file has them)\n"
            "  --dump [FILE]         print the events of the schedule file FILE, one per\n"
            "                        line (default: your schedule file)\n"
            "  --dump --json [FILE]  the same as JSON: {\"events\":[...]}\n"
@@ -124,8 +244,10 @@ std::string CommandLine::Usage() {
            "  -h, --help            show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
+           "Switches take \"/\" or \"-\" and any letter case (-embedding, /REGSERVER).\n"
            "An option's value may also follow it after '=' (--offset=-1, --dump=FILE).\n"
-           "Exit status: 0 on success, 1 when a file cannot be read or written, 2 when\n"
+           "Exit status: 0 on success; 1 when a file cannot be read or written, no\n"
+           "scheduler is running (--list, --cancel) or no event matched (--cancel); 2 when\n"
            "the command line is not understood.\n";
 }
 

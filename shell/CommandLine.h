@@ -6,20 +6,37 @@
 
 namespace kora {
 
-// The program's command line, parsed once at start.
+// The program's command line, parsed once at start. It has two kinds of words:
+// - the project's own options, with two dashes (--dump, --headless, --list ...), and -h;
+// - the desktop's switches, with "/" or "-" and in any letter case: Embedding and
+//   Automation (an automation start), Register/Regserver, Unregister/Unregserver; the
+//   framework's print switches (p, pt, dde) and unknown single-dash switches change
+//   nothing. Tray mode is "/tray" anywhere in the lower-cased raw text, even inside a
+//   longer word, so "-x /Tray" selects it and "-tray" does not.
+// Every other word is a FILE: an event file to open. A word that starts with "/" and is
+// none of the known switches is an absolute path, not a switch.
 struct CommandLine {
-    enum Mode { run, help, version, dump, checkEvent };
+    enum Mode { run, help, version, dump, checkEvent, list, cancel };
 
     static constexpr std::int32_t kDefaultEpgOffset = 2;
 
     Mode mode = run;
     bool json = false;
+    bool headless = false;
+    bool trayMode = false;
+    bool automation = false;                    // -Embedding, -Automation
+    bool registerOnly = false;                  // -Register, -Regserver
+    bool unregister = false;                    // -Unregister, -Unregserver
     std::int32_t epgOffset = kDefaultEpgOffset; // --offset H, hours
-    std::vector<std::string> files;             // positional arguments, in order
+    std::vector<std::string> files;             // FILE words, in order
+    std::vector<std::string> cancelArguments;   // --cancel STATION DATE TIME
     std::string error;                          // non-empty when the line is not understood
 
     static CommandLine Parse(const std::vector<std::string>& arguments);
     static std::string Usage();
+
+    // "/tray" in the raw command text (the arguments joined by spaces), any letter case.
+    static bool HasTraySwitch(const std::vector<std::string>& arguments);
 };
 
 } // namespace kora

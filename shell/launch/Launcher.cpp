@@ -1,0 +1,48 @@
+#include "shell/launch/Launcher.h"
+
+#include "shell/CommandLine.h"
+#include "shell/ConsoleText.h"
+#include "shell/launch/BusForwarder.h"
+#include "shell/launch/ProgramModule.h"
+
+#include <iostream>
+
+namespace kora {
+
+int Launcher::Main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const CommandLine line = CommandLine::Parse(arguments);
+    if (!line.error.empty()) {
+        std::cerr << ConsoleText::kPrefix << ConsoleText::Printable(line.error) << "\n"
+                  << "Try 'KoraScheduler --help'.\n";
+        return 2;
+    }
+    if (line.mode == CommandLine::help || line.mode == CommandLine::version) {
+        std::cout << (line.mode == CommandLine::help ? CommandLine::Usage()
+                                                     : "KoraScheduler " KORA_VERSION "\n");
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << ConsoleText::kPrefix << "cannot write to standard output\n";
+            return 1;
+        }
+        return 0;
+    }
+    const bool opensFiles = line.mode == CommandLine::run && !line.files.empty() &&
+                            !line.automation && !line.registerOnly && !line.unregister;
+    if (!opensFiles) {
+        return ProgramModule::Run(argc, argv);
+    }
+    switch (BusForwarder::Forward(line.files, std::cerr)) {
+    case BusForwarder::Result::forwarded:
+        return 0;
+    case BusForwarder::Result::failed:
+        return 1;
+    case BusForwarder::Result::noInstance:
+        break;
+    }
+    // No scheduler runs: this one starts and opens the files. (One that ended half way
+    // through gets every file again from the new one; the import drops duplicates.)
+    return ProgramModule::Run(argc, argv);
+}
+
+} // namespace kora

@@ -1,0 +1,59 @@
+#include "shell/launch/ProgramModule.h"
+
+#include "shell/ConsoleText.h"
+
+#include <dlfcn.h>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kora {
+namespace {
+
+std::string ExecutableFolder() {
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) {
+        return ".";
+    }
+    std::string path(buffer.data(), static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+} // namespace
+
+int ProgramModule::Run(int argc, char** argv) {
+    const std::string folder = ExecutableFolder();
+    // Installed: in the program's own folder under the library folder. Built: beside
+    // the executable.
+    const std::string candidates[] = {
+        folder + "/" KORA_PROGRAM_DIR_FROM_BIN "/" + kFileName,
+        folder + "/" + kFileName,
+    };
+    std::string failures;
+    for (const std::string& path : candidates) {
+        if (access(path.c_str(), F_OK) != 0) {
+            continue;
+        }
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            failures += dlerror();
+            continue;
+        }
+        using Entry = int (*)(int, char**);
+        auto entry = reinterpret_cast<Entry>(dlsym(library, kEntry));
+        if (entry == nullptr) {
+            failures += path + ": no entry point";
+            continue;
+        }
+        return entry(argc, argv); // the library stays loaded until the process ends
+    }
+    std::cerr << ConsoleText::kPrefix << "cannot load the program library " << kFileName
+              << (failures.empty() ? " (it is not installed beside the executable)"
+                                   : ": " + ConsoleText::Printable(failures))
+              << "\n";
+    return 1;
+}
+
+} // namespace kora
