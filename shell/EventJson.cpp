@@ -23,4 +23,14 @@ std::string EventJson::Event(const CItem& item, bool withStatus) {
     return json + "}";
 }
 
+std::string EventJson::Schedule(const CItemArray& items) {
+    std::string json = "{\"events\":[";
+    const char* separator = "";
+    for (const auto& item : items) {
+        json += separator + Event(*item, true);
+        separator = ",";
+    }
+    return json + "]}";
+}
+
 } // namespace kora

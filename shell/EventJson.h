@@ -14,6 +14,9 @@ public:
     // {"station":..., "title":..., "description":..., "start":{...}, "end":{...},
     //  "transportStreamId":N, "serviceId":N[, "status":N]}
     static std::string Event(const CItem& item, bool withStatus);
+    // {"events":[...]}, each event with its status: the schedule as --dump --json and
+    // the bus's ListEvents give it.
+    static std::string Schedule(const CItemArray& items);
 };
 
 } // namespace kora

@@ -81,13 +81,7 @@ int ScheduleDump::Run(const std::string& path, bool json, std::ostream& out, std
         return 1;
     }
     if (json) {
-        out << "{\"events\":[";
-        const char* separator = "";
-        for (const auto& item : loaded.items) {
-            out << separator << EventJson::Event(*item, true);
-            separator = ",";
-        }
-        out << "]}\n";
+        out << EventJson::Schedule(loaded.items) << "\n";
     } else {
         std::size_t number = 0;
         for (const auto& item : loaded.items) {

@@ -49,6 +49,9 @@ void RecorderBusFixture::StartBus(bool activatable, const std::vector<std::strin
         text.replace(text.find("@KORA_RECORDER_SIM_ARGS@"), 24, arguments);
         m_bus->AddService("Koravia.Application", text);
     }
+    if (m_userServices) {
+        m_bus->UseUserServices();
+    }
     m_bus->Start();
     m_connection =
         QDBusConnection::connectToBus(QString::fromStdString(m_bus->Address()), kConnectionName);

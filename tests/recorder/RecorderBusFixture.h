@@ -54,6 +54,8 @@ protected:
 
     static CItem Event(EventStatus status, std::int32_t tsid = 1101, std::int32_t sid = 28106);
 
+    // Set before StartBus: the bus can also start what the scheduler registered.
+    bool m_userServices = false;
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::optional<QDBusConnection> m_connection;
     std::unique_ptr<DBusRecorderBus> m_recorderBus;

@@ -33,13 +33,68 @@ TEST(CommandLine, Modes) {
     }
 }
 
+TEST(CommandLine, DesktopSwitchesAndFiles) {
+    const struct {
+        std::vector<std::string> args;
+        bool tray, automation, registerOnly, unregister;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"/tray"}, true, false, false, false, {}},
+        {{"/TRAY"}, true, false, false, false, {}},
+        {{"-x", "/Tray"}, true, false, false, false, {}},
+        {{"-tray"}, false, false, false, false, {}},
+        {{"/trays"}, true, false, false, false, {"/trays"}}, // inside a longer word
+        {{"-Embedding"}, false, true, false, false, {}},
+        {{"/automation"}, false, true, false, false, {}},
+        {{"-REGISTER"}, false, false, true, false, {}},
+        {{"/RegServer"}, false, false, true, false, {}},
+        {{"-unregister"}, false, false, false, true, {}},
+        {{"/UnregServer"}, false, false, false, true, {}},
+        {{"/p", "/pt", "-dde", "-x"}, false, false, false, false, {}},
+        {{"/home/me/e.tvpi", "e2.tvpi"},
+         false,
+         false,
+         false,
+         false,
+         {"/home/me/e.tvpi", "e2.tvpi"}},
+        {{"--headless", "--", "-Embedding"}, false, false, false, false, {"-Embedding"}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = CommandLine::Parse(c.args);
+        EXPECT_TRUE(line.error.empty()) << c.args.front() << ": " << line.error;
+        EXPECT_EQ(line.mode, CommandLine::run) << c.args.front();
+        EXPECT_EQ(line.trayMode, c.tray) << c.args.front();
+        EXPECT_EQ(line.automation, c.automation) << c.args.front();
+        EXPECT_EQ(line.registerOnly, c.registerOnly) << c.args.front();
+        EXPECT_EQ(line.unregister, c.unregister) << c.args.front();
+        EXPECT_EQ(line.files, c.files) << c.args.front();
+    }
+}
+
+TEST(CommandLine, ClientModes) {
+    CommandLine line = CommandLine::Parse({"--cancel", "-Das Erste", "20040606", "/20:15"});
+    EXPECT_EQ(line.mode, CommandLine::cancel);
+    EXPECT_EQ(line.cancelArguments, (std::vector<std::string>{"-Das Erste", "20040606", "/20:15"}));
+    line = CommandLine::Parse({"--list", "--json"});
+    EXPECT_EQ(line.mode, CommandLine::list);
+    EXPECT_TRUE(line.json);
+    EXPECT_TRUE(CommandLine::Parse({"--headless"}).headless);
+}
+
 TEST(CommandLine, Mistakes) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
                                                  {"--json"},
                                                  {"--dump", "a", "b"},
                                                  {"--dump=a", "b"},
                                                  {"--dump", "--json=yes"},
-                                                 {"--check-event=a", "--offset="}}) {
+                                                 {"--check-event=a", "--offset="},
+                                                 {"--cancel", "S", "20040606"},
+                                                 {"--cancel"},
+                                                 {"--list", "e.tvpi"},
+                                                 {"--list", "--dump"},
+                                                 {"--headless", "--list"},
+                                                 {"--json"},
+                                                 {"--headless=1"}}) {
         EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args.front();
     }
 }

@@ -109,6 +109,12 @@ PrivateSessionBus::~PrivateSessionBus() {
     }
 }
 
+void PrivateSessionBus::UseUserServices() {
+    m_userServices = true;
+    mkdir((m_folder.path() + "/data/dbus-1").c_str(), 0700);
+    mkdir((m_folder.path() + "/data/dbus-1/services").c_str(), 0700);
+}
+
 void PrivateSessionBus::AddService(const std::string& name, const std::string& content) {
     TempFolder::WriteFile(m_folder.path() + "/services/" + name + ".service", content);
 }
@@ -118,6 +124,10 @@ void PrivateSessionBus::Start() {
         std::string(KORA_SOURCE_DIR) + "/tools/dbus/private-session-bus.conf.in");
     std::string config = ReplaceAll(configTemplate, "@RUNTIME_DIR@", m_folder.path() + "/runtime");
     config = ReplaceAll(config, "@SERVICE_DIR@", m_folder.path() + "/services");
+    config = ReplaceAll(config, "@EXTRA_SERVICE_DIRS@",
+                        m_userServices ? "<servicedir>" + m_folder.path() +
+                                             "/data/dbus-1/services</servicedir>"
+                                       : "");
     const std::string configPath = m_folder.path() + "/bus.conf";
     TempFolder::WriteFile(configPath, config);
 
@@ -165,16 +175,48 @@ void PrivateSessionBus::Start() {
 }
 
 pid_t PrivateSessionBus::Spawn(const std::string& program,
-                               const std::vector<std::string>& arguments) {
+                               const std::vector<std::string>& arguments,
+                               const std::string& outputPath) {
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     auto argv = Pointers(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
     }
     m_spawned.push_back(pid);
     return pid;
+}
+
+int PrivateSessionBus::WaitForExit(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            m_spawned.erase(std::remove(m_spawned.begin(), m_spawned.end(), pid), m_spawned.end());
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        usleep(10000);
+    }
+    return -2;
+}
+
+int PrivateSessionBus::SignalAndWait(pid_t pid, int signal, int seconds) {
+    kill(pid, signal);
+    const int status = WaitForExit(pid, seconds);
+    if (status == -2) {
+        Stop(pid);
+        return -1;
+    }
+    return status;
 }
 
 void PrivateSessionBus::Stop(pid_t pid) {

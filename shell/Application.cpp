@@ -1,0 +1,155 @@
+#include "shell/Application.h"
+
+#include "import/CEventFileReader.h"
+#include "recorder/DBusRecorderBus.h"
+#include "shell/AutomationLifetime.h"
+#include "shell/DefaultsProfile.h"
+#include "shell/ProgramPath.h"
+#include "shell/Registration.h"
+#include "shell/SessionBus.h"
+#include "shell/SignalWatcher.h"
+#include "shell/dbus/SchedulerBusService.h"
+#include "shell/engine/ScheduleEngine.h"
+#include "store/IniProfile.h"
+#include "store/XdgFolders.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include <QCoreApplication>
+
+namespace kora {
+
+Application::Application(CommandLine line) : m_line(std::move(line)), m_messages(std::cerr) {}
+
+Application::~Application() {
+    // The bus service goes before the engine it calls, the engine before the bus.
+    m_lifetime.reset();
+    m_service.reset();
+    m_engine.reset();
+    m_recorderBus.reset();
+    m_bus.reset();
+    SessionBus::Disconnect();
+}
+
+int Application::Run(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KoraScheduler"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORA_VERSION));
+
+    // The session bus stands where OLE's initialisation stood: without it the scheduler
+    // can neither be found nor reach the recorder.
+    QString why;
+    m_bus = SessionBus::Connect(why);
+    if (!m_bus) {
+        std::cerr << "KoraScheduler: cannot reach " << why.toStdString() << "\n";
+        m_messages.ShowMessage(kOleFailed, IMessageSink::Icon::exclamation);
+        return 1;
+    }
+
+    Registration registration(XdgFolders::ApplicationDataFolder(), ProgramPath::Executable());
+    registration.WriteShellRegistration();
+    if (m_line.automation) {
+        return RunAutomation();
+    }
+    if (m_line.unregister) {
+        registration.RemoveAll();
+        return 0;
+    }
+    registration.WriteClassRegistration();
+    if (m_line.registerOnly) {
+        return 0;
+    }
+    return RunScheduler();
+}
+
+void Application::BuildEngine(IProfile& profile, AutostartEntry* autostart) {
+    m_recorderBus = std::make_unique<DBusRecorderBus>(*m_bus);
+    ScheduleEngine::Services services{
+        m_messages,     m_clock,
+        m_chime,        m_storage,
+        profile,        autostart,
+        *m_recorderBus, [this] { return std::make_unique<CEventFileReader>(m_messages); },
+    };
+    m_engine = std::make_unique<ScheduleEngine>(services);
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::ending, this, [this] { Exit(); });
+}
+
+bool Application::PutOnBus() {
+    m_service =
+        std::make_unique<SchedulerBusService>(*m_bus, *m_engine, m_messages, m_line.trayMode);
+    QString why;
+    if (!m_service->RegisterObjects(why)) {
+        m_messages.ShowMessage("The scheduler cannot offer its objects on the session bus: " +
+                                   why.toStdString(),
+                               IMessageSink::Icon::exclamation);
+        return false;
+    }
+    return true;
+}
+
+int Application::RunScheduler() {
+    auto profile = std::make_unique<IniProfile>(IniProfile::DefaultPath());
+    m_iniProfile = profile.get();
+    m_profile = std::move(profile);
+    m_autostart.emplace(AutostartEntry::ForUser(ProgramPath::Executable()));
+    BuildEngine(*m_profile, &*m_autostart);
+    m_engine->OpenSchedule(XdgFolders::ScheduleFilePath());
+    if (!PutOnBus()) {
+        return 1;
+    }
+    m_engine->FirstUpdate({[this] { m_service->RequestNames(true); }, {}});
+    // Event files named on the command line when no scheduler was running yet.
+    for (const std::string& file : m_line.files) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(file, error);
+        m_engine->ImportEventFile(error ? file : absolute.string());
+    }
+    return QCoreApplication::exec();
+}
+
+int Application::RunAutomation() {
+    // An empty document that is never saved and options that are never written: what
+    // the automation client does must not touch the user's schedule.
+    m_profile = std::make_unique<DefaultsProfile>();
+    BuildEngine(*m_profile, nullptr);
+    if (!PutOnBus()) {
+        return 1;
+    }
+    m_lifetime = std::make_unique<AutomationLifetime>(*m_bus);
+    connect(m_service.get(), &SchedulerBusService::callerSeen, m_lifetime.get(),
+            &AutomationLifetime::NoteCaller);
+    connect(m_lifetime.get(), &AutomationLifetime::finished, this, [this] { Exit(); });
+    m_service->RequestNames(false);
+    return QCoreApplication::exec();
+}
+
+void Application::Exit() {
+    if (m_exiting) {
+        return;
+    }
+    m_exiting = true;
+    m_engine->Shutdown();
+    if (!m_line.automation) {
+        if (!m_engine->SaveModified()) {
+            m_exitCode = 1; // shown already; the file on disk is as it was
+        }
+        m_engine->SaveOptions();
+        m_iniProfile->Sync();
+    }
+    if (m_service) {
+        m_service->ReleaseNames();
+    }
+    if (m_engine->RecorderCallStillRunning()) {
+        // A recorder that does not answer holds the worker thread in a bus call that
+        // cannot be taken back; everything is saved, so the process ends without it.
+        std::fflush(nullptr);
+        std::_Exit(m_exitCode);
+    }
+    QCoreApplication::exit(m_exitCode);
+}
+
+} // namespace kora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kora {
+
+// --list and --cancel: questions to the scheduler that runs on the session bus. Neither
+// starts a scheduler (no D-Bus activation) nor loads any window toolkit.
+//
+// Error contract: never throws. Returns the exit status: 0 on success; 1 when no
+// scheduler runs, the bus cannot be reached, the call fails, the output cannot be
+// written, or (--cancel) no event matched, with the reason on `err`.
+class ClientCommands {
+public:
+    static int List(bool json, std::ostream& out, std::ostream& err);
+    // STATION DATE TIME, as CancelEvent takes them.
+    static int Cancel(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err);
+};
+
+} // namespace kora

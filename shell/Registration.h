@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kora {
+
+// The scheduler's registration with the desktop, per user, in the XDG data folder:
+// - the shell registration (the file type and how to open it): the desktop file
+//   applications/org.koravia.KoraScheduler.desktop, the MIME package
+//   mime/packages/KoraScheduler.xml (*.tvpi as application/x-tvpi) and the icons in the
+//   hicolor theme;
+// - the class registration (the automation class): the D-Bus activation files
+//   dbus-1/services/KoraScheduler.Document.service (an automation start) and
+//   dbus-1/services/org.koravia.KoraScheduler.service (a normal start).
+// A file is written only when its content differs; afterwards the desktop's caches are
+// refreshed (update-mime-database, update-desktop-database) when those tools exist.
+//
+// Error contract: never throws and reports nothing; a file that cannot be written or
+// removed is left as it is (registration failures do not stop the scheduler).
+class Registration {
+public:
+    struct File {
+        std::string relativePath; // under the data folder
+        std::string content;
+    };
+
+    // `dataFolder` is $XDG_DATA_HOME (empty: nothing is written); `executable` is the
+    // program's absolute path, which the desktop and D-Bus files start.
+    Registration(std::string dataFolder, std::string executable);
+
+    void WriteShellRegistration();
+    void WriteClassRegistration();
+    // Removes every file either registration writes.
+    void RemoveAll();
+
+    std::vector<File> ShellFiles() const;
+    std::vector<File> ClassFiles() const;
+
+    // The program path as the Exec= of a D-Bus activation file, quoted when it must be.
+    static std::string DBusExecArgument(const std::string& path);
+
+private:
+    // The paths of the files whose content changed.
+    std::vector<std::string> Write(const std::vector<File>& files);
+    void RefreshCaches(const std::vector<std::string>& changed);
+
+    std::string m_dataFolder;
+    std::string m_executable;
+};
+
+} // namespace kora

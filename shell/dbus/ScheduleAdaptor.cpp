@@ -1,0 +1,24 @@
+#include "shell/dbus/ScheduleAdaptor.h"
+
+#include "shell/EventJson.h"
+#include "shell/dbus/BusObject.h"
+#include "shell/dbus/SchedulerBusService.h"
+#include "shell/engine/ScheduleEngine.h"
+
+#include <QDBusMessage>
+
+namespace kora {
+
+ScheduleAdaptor::ScheduleAdaptor(QObject* object, SchedulerBusService& service)
+    : QDBusAbstractAdaptor(object), m_service(service) {}
+
+bool ScheduleAdaptor::TrayMode() const {
+    return m_service.TrayMode();
+}
+
+QString ScheduleAdaptor::ListEvents() {
+    m_service.NoteCaller(Call().message().service());
+    return QString::fromStdString(EventJson::Schedule(m_service.Engine().Document().m_items));
+}
+
+} // namespace kora

@@ -1,0 +1,64 @@
+#include "shell/dbus/SchedulerBusService.h"
+
+#include "shell/dbus/ApplicationAdaptor.h"
+#include "shell/dbus/AutomationAdaptor.h"
+#include "shell/dbus/BusObject.h"
+#include "shell/dbus/CancelEventAdaptor.h"
+#include "shell/dbus/ScheduleAdaptor.h"
+#include "shell/dbus/SystemAdaptor.h"
+#include "shell/launch/SchedulerBusNames.h"
+
+#include <QDBusConnectionInterface>
+
+namespace kora {
+
+SchedulerBusService::SchedulerBusService(const QDBusConnection& connection, ScheduleEngine& engine,
+                                         IMessageSink& messages, bool trayMode, QObject* parent)
+    : QObject(parent), m_connection(connection), m_engine(engine), m_messages(messages),
+      m_trayMode(trayMode), m_document(new BusObject(this)), m_application(new BusObject(this)) {
+    new CancelEventAdaptor(m_document, *this);
+    new AutomationAdaptor(m_document, *this);
+    new SystemAdaptor(m_document, *this);
+    new ScheduleAdaptor(m_document, *this);
+    new ApplicationAdaptor(m_application, *this);
+}
+
+SchedulerBusService::~SchedulerBusService() {
+    ReleaseNames();
+    m_connection.unregisterObject(SchedulerBusNames::kDocumentPath);
+    m_connection.unregisterObject(SchedulerBusNames::kApplicationPath);
+}
+
+bool SchedulerBusService::RegisterObjects(QString& why) {
+    if (!m_connection.registerObject(SchedulerBusNames::kDocumentPath, m_document,
+                                     QDBusConnection::ExportAdaptors) ||
+        !m_connection.registerObject(SchedulerBusNames::kApplicationPath, m_application,
+                                     QDBusConnection::ExportAdaptors)) {
+        why = m_connection.lastError().message();
+        return false;
+    }
+    return true;
+}
+
+void SchedulerBusService::RequestNames(bool application) {
+    QStringList names{QString::fromLatin1(SchedulerBusNames::kDocumentService)};
+    if (application) {
+        names << QString::fromLatin1(SchedulerBusNames::kApplicationService);
+    }
+    for (const QString& name : names) {
+        // Queued behind an instance that owns it already; a failure is not reported,
+        // as a failed registration in the running-object table was not.
+        m_connection.interface()->registerService(name, QDBusConnectionInterface::QueueService,
+                                                  QDBusConnectionInterface::DontAllowReplacement);
+        m_names << name;
+    }
+}
+
+void SchedulerBusService::ReleaseNames() {
+    for (const QString& name : m_names) {
+        m_connection.interface()->unregisterService(name);
+    }
+    m_names.clear();
+}
+
+} // namespace kora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+
+namespace kora {
+
+class ScheduleEngine;
+class IMessageSink;
+
+// The scheduler on the session bus: the object /KoraScheduler/Document with the
+// interfaces KoraScheduler.IKoraScheduler, Koravia.Automation, KoraScheduler.System and
+// KoraScheduler.Schedule, and /org/koravia/KoraScheduler with
+// org.freedesktop.Application. The adaptors convert, call the engine and turn failures
+// into error replies; nothing here waits for the recorder.
+//
+// The names KoraScheduler.Document and org.koravia.KoraScheduler are requested with
+// queueing (a second instance takes them over when the first one ends) and released
+// when the scheduler ends.
+class SchedulerBusService : public QObject {
+    Q_OBJECT
+
+public:
+    SchedulerBusService(const QDBusConnection& connection, ScheduleEngine& engine,
+                        IMessageSink& messages, bool trayMode, QObject* parent = nullptr);
+    ~SchedulerBusService() override;
+
+    // Puts the objects on the bus; false (with the bus's reason) when that fails.
+    bool RegisterObjects(QString& why);
+    // Asks for the names; `application` adds org.koravia.KoraScheduler.
+    void RequestNames(bool application);
+    void ReleaseNames();
+
+    ScheduleEngine& Engine() { return m_engine; }
+    IMessageSink& Messages() { return m_messages; }
+    bool TrayMode() const { return m_trayMode; }
+    // Every call the adaptors serve passes its sender here.
+    void NoteCaller(const QString& uniqueName) { emit callerSeen(uniqueName); }
+    void RequestActivation() { emit activateRequested(); }
+
+signals:
+    void callerSeen(const QString& uniqueName);
+    // org.freedesktop.Application.Activate: show the main window.
+    void activateRequested();
+
+private:
+    QDBusConnection m_connection;
+    ScheduleEngine& m_engine;
+    IMessageSink& m_messages;
+    bool m_trayMode;
+    QObject* m_document;    // carries the adaptors of /KoraScheduler/Document
+    QObject* m_application; // and of /org/koravia/KoraScheduler
+    QStringList m_names;
+};
+
+} // namespace kora

@@ -1,0 +1,22 @@
+#include "shell/engine/InterruptibleSleeper.h"
+
+namespace kora {
+
+void InterruptibleSleeper::Sleep(std::chrono::milliseconds duration) {
+    std::unique_lock lock(m_mutex);
+    const auto until = std::chrono::steady_clock::now() + duration;
+    m_wake.wait_until(lock, until, [this] { return m_interrupted; });
+    if (m_interrupted) {
+        throw RecorderJobCancelled();
+    }
+}
+
+void InterruptibleSleeper::Interrupt() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_interrupted = true;
+    }
+    m_wake.notify_all();
+}
+
+} // namespace kora

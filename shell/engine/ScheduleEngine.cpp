@@ -1,0 +1,162 @@
+#include "shell/engine/ScheduleEngine.h"
+
+#include "core/IClock.h"
+#include "core/IMessageSink.h"
+#include "shell/automation/OpenCommand.h"
+
+#include <vector>
+
+namespace kora {
+
+ScheduleEngine::ScheduleEngine(const Services& services, QObject* parent)
+    : QObject(parent), m_messages(services.messages), m_clock(services.clock),
+      m_doc(services.messages, services.storage, services.makeReader),
+      m_options(
+          std::make_unique<CSfxSettings>(services.profile, &services.messages, services.autostart)),
+      m_tick(services.chime), m_client(services.recorderBus, m_sleeper), m_timer(services.clock),
+      m_worker(this) {
+    m_doc.AddView(this);
+    connect(&m_timer, &SecondTimer::tick, this, &ScheduleEngine::Tick);
+}
+
+ScheduleEngine::~ScheduleEngine() {
+    m_doc.RemoveView(this);
+    m_sleeper.Interrupt();
+}
+
+void ScheduleEngine::OpenSchedule(const std::string& path) {
+    if (!m_doc.OnOpenDocument(path)) {
+        m_doc.OnNewDocument();
+    }
+}
+
+void ScheduleEngine::FirstUpdate(const FirstUpdateHooks& hooks) {
+    m_doc.m_nEpgTimeOffset = m_options->m_nTimeZone;
+    if (hooks.registerDocument) {
+        hooks.registerDocument();
+    }
+    m_doc.UpdateAllViews();
+    if (hooks.beforeClock) {
+        hooks.beforeClock();
+    }
+    m_timer.Start();
+}
+
+bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& date,
+                                 const std::string& time) {
+    if (m_worker.IsBusy()) {
+        return m_pending.Cancel(m_doc, station, date, time);
+    }
+    return m_doc.CancelEvent(station, date, time);
+}
+
+void ScheduleEngine::ImportEventFile(const std::string& path) {
+    if (!m_worker.IsBusy()) {
+        m_doc.ImportEventFile(path);
+    } else if (auto item = m_doc.ReadEventFile(path)) {
+        // Read now, so that a failure is reported at once; added in its turn.
+        m_pending.Add(std::move(item));
+    }
+}
+
+void ScheduleEngine::ExecuteCommand(const std::string& text) {
+    if (const auto path = OpenCommand::Path(text)) {
+        ImportEventFile(*path);
+    }
+}
+
+void ScheduleEngine::ChangeSchedule(std::function<void(CKoraSchedulerDoc&)> change) {
+    if (m_worker.IsBusy()) {
+        m_pending.Other(std::move(change));
+    } else {
+        change(m_doc);
+    }
+}
+
+void ScheduleEngine::Tick() {
+    if (m_worker.IsBusy() || m_shuttingDown) {
+        return; // a tick that cannot run now is simply missed; the next sees a later time
+    }
+    const COleDateTime now = COleDateTime::FromEpochSeconds(m_clock.NowMilliseconds() / 1000);
+    m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now);
+}
+
+void ScheduleEngine::OnUpdate() {
+    if (m_shuttingDown) {
+        return;
+    }
+    if (m_worker.IsBusy() || m_applyingPending) {
+        m_refreshAgain = true;
+        return;
+    }
+    StartRecorderPass();
+}
+
+void ScheduleEngine::StartRecorderPass() {
+    // Only active and off events can make the rule call the recorder; the others are
+    // skipped here rather than on the worker. The copies hold what the rule reads.
+    std::vector<CItem> events;
+    bool posts = false;
+    bool stops = false;
+    for (const auto& item : m_doc.m_items) {
+        if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
+            CItem copy;
+            copy.m_nStatus = item->m_nStatus;
+            copy.m_nTransportStreamId = item->m_nTransportStreamId;
+            copy.m_nServiceId = item->m_nServiceId;
+            events.push_back(std::move(copy));
+            posts = posts || item->m_nStatus == EventStatus::active;
+            stops = stops || item->m_nStatus == EventStatus::off;
+        }
+    }
+    if (!posts && !(stops && m_client.IsRecording())) {
+        return;
+    }
+    m_worker.Run(
+        [this, events = std::move(events)] {
+            for (const CItem& event : events) {
+                m_client.UpdateRecorder(event);
+            }
+        },
+        [this](std::optional<std::string> failure) { RecorderCallsDone(std::move(failure)); });
+    emit recorderBusyChanged(true);
+}
+
+void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
+    if (m_shuttingDown) {
+        return;
+    }
+    // What arrived meanwhile, in order; the refreshes it asks for become one.
+    m_applyingPending = true;
+    m_pending.ApplyTo(m_doc);
+    m_applyingPending = false;
+    emit recorderBusyChanged(false);
+    if (failure) {
+        m_messages.ShowMessage(*failure, IMessageSink::Icon::stop);
+    }
+    if (m_refreshAgain && !m_worker.IsBusy() && !m_shuttingDown) {
+        m_refreshAgain = false;
+        StartRecorderPass();
+    }
+}
+
+void ScheduleEngine::Shutdown() {
+    m_shuttingDown = true;
+    m_timer.Stop();
+    m_sleeper.Interrupt();
+    if (m_worker.IsBusy()) {
+        // A pause ends at once; a call in progress may take up to the bus's time-out.
+        m_callStillRunning = !m_worker.WaitForJobEnd(std::chrono::milliseconds(1500));
+    }
+    m_pending.ApplyTo(m_doc);
+}
+
+bool ScheduleEngine::SaveModified() {
+    return m_doc.SaveModified();
+}
+
+void ScheduleEngine::SaveOptions() {
+    m_options.reset(); // the record writes itself, then the autostart entry
+}
+
+} // namespace kora

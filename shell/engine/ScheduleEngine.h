@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/CKoraSchedulerDoc.h"
+#include "core/IScheduleView.h"
+#include "core/SchedulerTick.h"
+#include "recorder/CRecorderClient.h"
+#include "shell/engine/InterruptibleSleeper.h"
+#include "shell/engine/PendingChanges.h"
+#include "shell/engine/RecorderWorker.h"
+#include "shell/engine/SecondTimer.h"
+#include "store/CSfxSettings.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+
+namespace kora {
+
+class IChime;
+class IClock;
+class IMessageSink;
+class IProfile;
+class IRecorderBus;
+class IScheduleStorage;
+class AutostartEntry;
+
+// The scheduler without any window: the schedule document, the options record, the
+// recorder client with its state, the tick and the one-second timer, owned here and
+// nowhere else. Windows attach to it as further views of the document.
+//
+// Its own refresh (it is a view of the document) applies the recorder rule to every
+// event in document order. The calls to the recorder run on a worker thread with copies
+// of the events, so the program's thread never waits for the recorder. While they run,
+// no tick and no other refresh runs; changes that arrive meanwhile (a cancel request, an
+// import, a window's command) wait in order and are carried out when the calls have
+// finished, followed by one refresh.
+class ScheduleEngine : public QObject, public IScheduleView {
+    Q_OBJECT
+
+public:
+    struct Services {
+        IMessageSink& messages;
+        IClock& clock;
+        IChime& chime;
+        IScheduleStorage& storage;
+        IProfile& profile;         // the options are read at construction, written at exit
+        AutostartEntry* autostart; // null: no autostart entry is written or removed
+        IRecorderBus& recorderBus; // used from the worker thread
+        CKoraSchedulerDoc::ReaderFactory makeReader;
+    };
+
+    // What the first update does besides the engine's own steps.
+    struct FirstUpdateHooks {
+        std::function<void()> registerDocument; // the bus names are requested here
+        std::function<void()> beforeClock;      // the Welcome page
+    };
+
+    explicit ScheduleEngine(const Services& services, QObject* parent = nullptr);
+    ~ScheduleEngine() override;
+
+    // The schedule file as the document, or, when it cannot be opened, a new empty
+    // schedule under the same path.
+    void OpenSchedule(const std::string& path);
+    // The list view's first update: the TimeZone option becomes the document's EPG
+    // time offset, the document is registered, one refresh posts any event still
+    // active, and the one-second clock starts.
+    void FirstUpdate(const FirstUpdateHooks& hooks);
+
+    // Changes from outside; each is carried out at once, or after the recorder calls in
+    // progress.
+    bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+    void ImportEventFile(const std::string& path);
+    // The desktop's open command text ("[Open(...)]"); other texts are ignored.
+    void ExecuteCommand(const std::string& text);
+    // A change the windows make (Delete, Turn Off, Change Event).
+    void ChangeSchedule(std::function<void(CKoraSchedulerDoc&)> change);
+
+    // One tick of the clock (timer 1).
+    void Tick();
+    // The refresh: the recorder rule for every event, on the worker thread.
+    void OnUpdate() override;
+
+    // Ending: the clock stops, recorder calls still to come are dropped, and changes
+    // that were waiting are carried out (callers were told they would be). Then the
+    // caller saves.
+    void Shutdown();
+    bool SaveModified();
+    // Writes the options and then writes or removes the autostart entry.
+    void SaveOptions();
+    // After Shutdown: a call to the recorder that has not returned yet (a recorder that
+    // hangs); the process must then end without waiting for it.
+    bool RecorderCallStillRunning() const { return m_callStillRunning; }
+
+    CKoraSchedulerDoc& Document() { return m_doc; }
+    CSfxSettings& Options() { return *m_options; }
+    bool IsRecorderBusy() const { return m_worker.IsBusy(); }
+    bool IsClockRunning() const { return m_timer.IsActive(); }
+
+signals:
+    void recorderBusyChanged(bool busy);
+
+private:
+    void StartRecorderPass();
+    void RecorderCallsDone(std::optional<std::string> failure);
+
+    IMessageSink& m_messages;
+    IClock& m_clock;
+    CKoraSchedulerDoc m_doc;
+    std::unique_ptr<CSfxSettings> m_options;
+    SchedulerTick m_tick;
+    InterruptibleSleeper m_sleeper;
+    CRecorderClient m_client; // its state belongs to the worker thread while it is busy
+    PendingChanges m_pending;
+    SecondTimer m_timer;
+    bool m_refreshAgain = false;
+    bool m_applyingPending = false;
+    bool m_shuttingDown = false;
+    bool m_callStillRunning = false;
+    RecorderWorker m_worker; // last: its thread ends before the client it calls
+};
+
+} // namespace kora

@@ -1,0 +1,106 @@
+// The texts that reach the scheduler from outside: the open command, method names,
+// automation arguments, file URIs, and what the scheduler writes about them.
+#include "recorder/RecorderError.h"
+#include "recorder/VariantChange.h"
+#include "shell/HeadlessMessageSink.h"
+#include "shell/Registration.h"
+#include "shell/automation/DispatchNames.h"
+#include "shell/automation/OpenCommand.h"
+#include "shell/dbus/ApplicationAdaptor.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace kora {
+namespace {
+
+TEST(OpenCommand, CutsByPositionAsTheDesktopHandlerDoes) {
+    const struct {
+        std::string text;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"[Open(\"/home/me/x.tvpi\")]", "/home/me/x.tvpi"},
+        {"[Open(\"C:\\x.tvpi\")]", "C:\\x.tvpi"},
+        {"[Open(C:\\x.tvpi)]", ":\\x.tvp"}, // no quotes looked for: first and last lost
+        {"[Open(\"a b\")] ", "a b\""},
+        {"[Open(\"\")]", ""},
+        {"[Open(\"x\")", ""}, // 10 characters or fewer: an empty path
+        {"[Open(", ""},
+        {"[open(\"/x.tvpi\")]", std::nullopt},
+        {" [Open(\"/x.tvpi\")]", std::nullopt},
+        {"", std::nullopt},
+        {"[Close(\"/x.tvpi\")]", std::nullopt},
+        {std::string("[Open(\"/a\0b\")]", 14), std::string("/a\0b", 4)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenCommand::Path(c.text), c.path) << c.text;
+    }
+}
+
+TEST(DispatchNames, CancelEventInAnyCaseIsOne) {
+    for (const char* name : {"CancelEvent", "cancelevent", "CANCELEVENT", "cAnCeLeVeNt"}) {
+        EXPECT_EQ(DispatchNames::DispidOf(name), 1) << name;
+    }
+    for (const char* name : {"", "Cancel", "CancelEvents", "CancelEvent ", "Invoke"}) {
+        EXPECT_EQ(DispatchNames::DispidOf(name), std::nullopt) << name;
+    }
+}
+
+TEST(VariantChange, ToTextAsVariantChangeTypeWould) {
+    const struct {
+        RecorderValue value;
+        const char* text;
+    } cases[] = {
+        {RecorderValue::Text("20:15"), "20:15"},  {RecorderValue::Integer(20040606), "20040606"},
+        {RecorderValue::Integer(-5), "-5"},       {RecorderValue::Real(20040606.0), "20040606"},
+        {RecorderValue::Real(1.5), "1.5"},        {RecorderValue::Real(0.1 + 0.2), "0.3"},
+        {RecorderValue::Real(1e21), "1E+21"},     {RecorderValue::Boolean(true), "True"},
+        {RecorderValue::Boolean(false), "False"}, {RecorderValue{}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VariantChange::ToText(c.value), c.text);
+    }
+    EXPECT_THROW(VariantChange::ToText(RecorderValue::Other("a(ii)")), RecorderError);
+}
+
+TEST(ApplicationAdaptor, LocalPathsOfFileUris) {
+    const struct {
+        const char* uri;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"file:///home/me/e.tvpi", "/home/me/e.tvpi"},
+        {"file:///home/me/Das%20Erste%20%2B%201.tvpi", "/home/me/Das Erste + 1.tvpi"},
+        {"file:///tmp/%C3%BC.tvpi", "/tmp/\xC3\xBC.tvpi"},
+        {"file:///tmp/%FF.tvpi", "/tmp/\xFF.tvpi"}, // not UTF-8: the bytes survive
+        {"file://localhost/tmp/e.tvpi", "/tmp/e.tvpi"},
+        {"file://otherhost/tmp/e.tvpi", std::nullopt},
+        {"https://example.org/e.tvpi", std::nullopt},
+        {"/tmp/e.tvpi", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ApplicationAdaptor::LocalPath(QString::fromUtf8(c.uri)), c.path) << c.uri;
+    }
+}
+
+TEST(HeadlessMessageSink, OneLineWithoutControlCharacters) {
+    EXPECT_EQ(HeadlessMessageSink::OneLine("/x/e.tvpi: No such file or directory\nError\n\a\tCode "
+                                           "= 80004003\n\a\tCode meaning = Invalid pointer"
+                                           "\a\tSource = (null)\n\a\tDescription = (null)\n"),
+              "/x/e.tvpi: No such file or directory; Error; Code = 80004003; Code meaning = "
+              "Invalid pointer    Source = (null); Description = (null)");
+    EXPECT_EQ(HeadlessMessageSink::OneLine("Tuner \x1b[2Jbusy"), "Tuner \\x1b[2Jbusy");
+    EXPECT_EQ(HeadlessMessageSink::OneLine("\n\n"), "");
+}
+
+TEST(Registration, ExecLinesQuoteWhatTheirParsersWouldSplit) {
+    EXPECT_EQ(Registration::DBusExecArgument("/usr/bin/KoraScheduler"), "/usr/bin/KoraScheduler");
+    EXPECT_EQ(Registration::DBusExecArgument("/opt/My Apps/KoraScheduler"),
+              "\"/opt/My Apps/KoraScheduler\"");
+    EXPECT_EQ(Registration::DBusExecArgument("/opt/a\"b$c`d\\e/K"),
+              "\"/opt/a\\\"b\\$c\\`d\\\\e/K\"");
+    EXPECT_EQ(Registration::DBusExecArgument("/opt/100%/K"), "\"/opt/100%/K\"");
+}
+
+} // namespace
+} // namespace kora

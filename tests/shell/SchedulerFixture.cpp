@@ -1,0 +1,119 @@
+#include "tests/shell/SchedulerFixture.h"
+
+#include "store/ScheduleFile.h"
+
+#include <thread>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kora::test {
+
+const std::string SchedulerFixture::kProgram = std::string(KORA_BINARY_DIR) + "/KoraScheduler";
+
+SchedulerFixture::SchedulerFixture() {
+    m_env.Set("TZ", "UTC");
+}
+
+SchedulerFixture::~SchedulerFixture() {
+    if (m_scheduler > 0 && m_bus) {
+        m_bus->Stop(m_scheduler);
+    }
+}
+
+pid_t SchedulerFixture::StartScheduler(const std::vector<std::string>& arguments,
+                                       bool waitForName) {
+    m_scheduler = m_bus->Spawn(kProgram, arguments, m_bus->Folder().File("scheduler.out"));
+    if (waitForName) {
+        EXPECT_TRUE(WaitFor([this] {
+            return m_connection->interface()->isServiceRegistered("KoraScheduler.Document").value();
+        })) << "the scheduler did not come up: "
+            << Output();
+    }
+    return m_scheduler;
+}
+
+int SchedulerFixture::StopScheduler(int signal) {
+    const int status = m_bus->SignalAndWait(m_scheduler, signal, 15);
+    m_scheduler = -1;
+    return status;
+}
+
+std::string SchedulerFixture::Output() const {
+    return TempFolder::ReadFile(m_bus->Folder().File("scheduler.out"));
+}
+
+QDBusMessage SchedulerFixture::Call(const QString& interface, const QString& method,
+                                    const QVariantList& arguments, int timeoutMs,
+                                    const QString& service, const QString& path) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setArguments(arguments);
+    call.setAutoStartService(false);
+    return m_connection->call(call, QDBus::Block, timeoutMs);
+}
+
+std::string SchedulerFixture::EventsJson() {
+    const QDBusMessage reply = Call("KoraScheduler.Schedule", "ListEvents");
+    return reply.type() == QDBusMessage::ReplyMessage
+               ? reply.arguments().value(0).toString().toStdString()
+               : "error: " + reply.errorMessage().toStdString();
+}
+
+std::vector<int> SchedulerFixture::States() {
+    std::vector<int> states;
+    const QJsonArray events = QJsonDocument::fromJson(QByteArray::fromStdString(EventsJson()))
+                                  .object()
+                                  .value("events")
+                                  .toArray();
+    for (const QJsonValue& event : events) {
+        states.push_back(event.toObject().value("status").toInt());
+    }
+    return states;
+}
+
+ProcessResult SchedulerFixture::Run(const std::vector<std::string>& arguments) {
+    return RunProcess(kProgram, arguments);
+}
+
+std::string SchedulerFixture::DataFile(const std::string& name) const {
+    return m_bus->Folder().path() + "/data/" + name;
+}
+
+std::string SchedulerFixture::ConfigFile(const std::string& name) const {
+    return m_bus->Folder().path() + "/config/" + name;
+}
+
+void SchedulerFixture::WriteSchedule(const CItemArray& items) {
+    ASSERT_FALSE(ScheduleFile().Save(SchedulePath(), items));
+}
+
+CItemArray SchedulerFixture::ReadSchedule() {
+    ScheduleLoadResult loaded = ScheduleFile().Load(SchedulePath());
+    EXPECT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message;
+    return std::move(loaded.items);
+}
+
+bool SchedulerFixture::WaitFor(const std::function<bool()>& condition, double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+bool SchedulerFixture::WaitForCalls(std::size_t count, double seconds) {
+    return WaitFor([&] { return Calls().size() >= count; }, seconds);
+}
+
+COleDateTime SchedulerFixture::LocalTime(std::time_t epochSeconds) {
+    return COleDateTime::FromEpochSeconds(epochSeconds);
+}
+
+} // namespace kora::test

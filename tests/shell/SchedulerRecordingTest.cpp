@@ -1,0 +1,225 @@
+// From a request to a recording: events imported by every route move with the clock and
+// drive the recorder stand-in; a slow, hanging or failing recorder never stops the
+// scheduler from answering, ticking or ending.
+#include "core/EpgTimeText.h"
+#include "tests/shell/SchedulerFixture.h"
+#include "tests/support/EventFileText.h"
+
+#include <bit>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace kora {
+namespace {
+
+using test::EventFileText;
+using test::TempFolder;
+
+const std::string kTune = "Invoke 19 i:1101 i:28106";
+const std::string kPrepare = "Invoke 14";
+const std::string kRecord = "Invoke 9 i:-1";
+const std::string kStop = "Invoke 9 i:0";
+
+std::string Format(std::time_t seconds, const char* format) {
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+std::string Shown(const COleDateTime& value) {
+    SYSTEMTIME st;
+    if (!value.GetAsSystemTime(st)) {
+        return "(none)";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute, st.wSecond);
+    return text;
+}
+
+class SchedulerRecordingTest : public test::SchedulerFixture {
+protected:
+    // An event to the second, stored in the schedule file (event files name minutes).
+    void ScheduleEvent(std::time_t start, std::time_t end, EventStatus status = EventStatus::on) {
+        CItemArray items;
+        items.push_back(std::make_unique<CItem>());
+        CItem& item = *items[0];
+        item.m_strStation = "Station 1";
+        item.m_strTitle = "News";
+        item.m_dtStart = LocalTime(start);
+        item.m_dtEnd = LocalTime(end);
+        item.m_nTransportStreamId = 1101;
+        item.m_nServiceId = 28106;
+        item.m_nStatus = status;
+        WriteSchedule(items);
+    }
+};
+
+TEST_F(SchedulerRecordingTest, AnEventFileByEveryRouteRecordsOnceAndEndsExpired) {
+    StartBus();
+    StartRecorder();
+    StartScheduler();
+
+    // The event has begun and ends at the next whole minute; with less than 15 seconds
+    // left, the next minute is taken instead.
+    std::time_t now = std::time(nullptr);
+    if (now % 60 >= 45) {
+        std::this_thread::sleep_for(std::chrono::seconds(61 - now % 60));
+        now = std::time(nullptr);
+    }
+    const std::time_t start = now - now % 60;
+    const std::time_t end = start + 60;
+    // Event files are in programme-guide time: local time less the offset of 2 hours.
+    EventFileText event;
+    event.startDate = Format(start - 7200, "%Y%m%d");
+    event.startTime = Format(start - 7200, "%H:%M");
+    event.endDate = Format(end - 7200, "%Y%m%d");
+    event.endTime = Format(end - 7200, "%H:%M");
+    const std::string path = DataFile("e.tvpi");
+    TempFolder::WriteFile(path, event.Text());
+
+    EXPECT_EQ(Run({path}).exitCode, 0);
+    EXPECT_EQ(Call("KoraScheduler.System", "Execute",
+                   {QString::fromStdString("[Open(\"" + path + "\")]")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Call("org.freedesktop.Application", "Open",
+                   {QStringList{"file://" + QString::fromStdString(path)},
+                    QVariant::fromValue(QVariantMap{})},
+                   10000, "org.koravia.KoraScheduler", "/org/koravia/KoraScheduler")
+                  .type(),
+              QDBusMessage::ReplyMessage);
+
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{3}; }, 5)) << EventsJson();
+    ASSERT_TRUE(WaitForCalls(3, 10));
+    const std::vector<test::LoggedCall> posted = Logged();
+    EXPECT_EQ(posted[0].call, kTune);
+    EXPECT_EQ(posted[1].call, kPrepare);
+    EXPECT_EQ(posted[2].call, kRecord);
+    EXPECT_GE(posted[2].milliseconds - posted[1].milliseconds, 2000);
+    EXPECT_LT(posted[2].milliseconds - posted[1].milliseconds, 2500);
+
+    // Off at the first tick after the end, which stops the recording; expired at the next.
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; },
+                        static_cast<double>(end - std::time(nullptr)) + 5))
+        << EventsJson();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{kTune, kPrepare, kRecord, kStop}));
+    EXPECT_EQ(StopScheduler(), 0) << Output();
+    EXPECT_EQ(Output(), "");
+
+    const CItemArray stored = ReadSchedule();
+    ASSERT_EQ(stored.size(), 1u);
+    const CItem& item = *stored[0];
+    EXPECT_EQ(item.m_nStatus, EventStatus::expired);
+    EXPECT_EQ(item.m_strStation, "Station 1");
+    EXPECT_EQ(item.m_strTitle, "News");
+    EXPECT_EQ(item.m_strDescription, "The news of the day");
+    EXPECT_EQ(item.m_nTransportStreamId, 1101);
+    EXPECT_EQ(item.m_nServiceId, 28106);
+    // Exactly the doubles the import computes: the file's texts plus 2 hours.
+    COleDateTime expectedStart = EpgTimeText::Compose(event.startDate, event.startTime);
+    expectedStart += COleDateTimeSpan::FromWholeHours(2);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(item.m_dtStart.m_dt),
+              std::bit_cast<std::uint64_t>(expectedStart.m_dt));
+    // To the second, the local times of the minutes chosen (the doubles may differ in
+    // their last bit from ones composed directly).
+    EXPECT_EQ(Shown(item.m_dtStart), Shown(LocalTime(start)));
+    EXPECT_EQ(Shown(item.m_dtEnd), Shown(LocalTime(end)));
+}
+
+TEST_F(SchedulerRecordingTest, ActiveAtTheFirstTickAfterItsStartSecond) {
+    StartBus();
+    StartRecorder();
+    const std::time_t start = std::time(nullptr) + 3;
+    ScheduleEvent(start, start + 3);
+    StartScheduler();
+    ASSERT_TRUE(WaitForCalls(1, 10));
+    // The stand-in logs a monotonic time; the tune call came in the second after the
+    // start second (a tick a few milliseconds into it), not before.
+    timespec real{};
+    timespec monotonic{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    const long long offset =
+        (static_cast<long long>(real.tv_sec) * 1000 + real.tv_nsec / 1000000) -
+        (static_cast<long long>(monotonic.tv_sec) * 1000 + monotonic.tv_nsec / 1000000);
+    const long long tuned = Logged()[0].milliseconds + offset;
+    EXPECT_GE(tuned, static_cast<long long>(start) * 1000 + 1000);
+    EXPECT_LT(tuned, static_cast<long long>(start) * 1000 + 2000);
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; }, 10)) << EventsJson();
+    EXPECT_EQ(Calls().back(), kStop);
+}
+
+TEST_F(SchedulerRecordingTest, AFailingRecorderIsShownAndTheClockGoesOn) {
+    StartBus();
+    StartRecorder({"--fail", "19=Tuner busy"});
+    const std::time_t now = std::time(nullptr);
+    ScheduleEvent(now - 60, now + 3);
+    StartScheduler();
+    EXPECT_TRUE(WaitFor([this] {
+        return Output().find("KoraScheduler: Tuner busy\n") != std::string::npos;
+    })) << Output();
+    // The post failed at its first call; the event still ends, and its end stops the
+    // recording that the scheduler believes it started.
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; }, 10)) << EventsJson();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{kTune, kStop}));
+    EXPECT_EQ(StopScheduler(), 0);
+}
+
+TEST_F(SchedulerRecordingTest, CallersAreAnsweredWhileTheRecorderTakesItsTime) {
+    StartBus();
+    StartRecorder({"--delay", "1500"}); // the post takes 1.5 + 1.5 + 2 + 1.5 seconds
+    const std::time_t now = std::time(nullptr);
+    ScheduleEvent(now - 3600, now + 3600, EventStatus::active);
+    TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
+    StartScheduler();
+    ASSERT_TRUE(WaitForCalls(1, 10));
+
+    // The event stored active is being posted. Calls are answered at once (well within
+    // the recorder's delays) and what they change waits for the post to end.
+    const auto answered = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call("KoraScheduler.System", "Execute",
+                   {QString::fromStdString("[Open(\"" + DataFile("e.tvpi") + "\")]")}, 1000)
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(1000));
+    EXPECT_EQ(States().size(), 1u) << "the import waits";
+
+    // The stored event's start is not a whole minute, so no cancel matches it; the
+    // imported one is found although it is still waiting to be added.
+    QDBusMessage reply = Call("KoraScheduler.IKoraScheduler", "CancelEvent",
+                              {"Station 1", "20040315", "20:15"}, 1000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(reply.arguments().value(0).toBool());
+    reply = Call("KoraScheduler.IKoraScheduler", "CancelEvent", {"Station 1", "20040315", "20:15"},
+                 1000);
+    EXPECT_FALSE(reply.arguments().value(0).toBool()) << "the first cancel takes it";
+
+    ASSERT_TRUE(WaitForCalls(3, 15));
+    EXPECT_TRUE(WaitFor([this] { return States() == std::vector<int>{3}; }, 5)) << EventsJson();
+    EXPECT_EQ(StopScheduler(), 0) << Output();
+    EXPECT_EQ(ReadSchedule().size(), 1u);
+}
+
+TEST_F(SchedulerRecordingTest, EndingWhileTheRecorderHangsSavesAndEndsAtOnce) {
+    StartBus();
+    StartRecorder({"--hang", "19"});
+    const std::time_t now = std::time(nullptr);
+    ScheduleEvent(now - 60, now + 3600);
+    TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
+    StartScheduler({"--headless", DataFile("e.tvpi")});
+    ASSERT_TRUE(WaitForCalls(1, 10)); // the tune call that never gets its answer
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(StopScheduler(SIGTERM), 0) << Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    const CItemArray stored = ReadSchedule();
+    ASSERT_EQ(stored.size(), 2u) << "the import that waited behind the recorder is kept";
+    EXPECT_EQ(stored[0]->m_nStatus, EventStatus::active);
+    EXPECT_EQ(stored[1]->m_strTitle, "News");
+}
+
+} // namespace
+} // namespace kora
