@@ -15,12 +15,13 @@ using test::TempFolder;
 
 class SchedulerBusTest : public test::SchedulerFixture {
 protected:
-    // A running scheduler with the usual event (Station 1, 15 March 2004 20:15 EPG).
+    // A running scheduler with the usual event (Station 1, 15 March 2004 20:15 EPG),
+    // long over: expired from the first tick on, so that nothing changes by itself.
     void StartWithEvent() {
         StartBus();
         TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
         StartScheduler({"--headless", DataFile("e.tvpi")});
-        ASSERT_TRUE(WaitFor([this] { return States().size() == 1; })) << EventsJson();
+        ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; })) << EventsJson();
     }
 
     QString ErrorName(const QDBusMessage& reply) {
