@@ -94,6 +94,7 @@ bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::strin
     const COleDateTime start = CancelStart(date, time);
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (IsSameEvent(**it, station, start)) {
+            NotifyRemoving(**it);
             m_items.erase(it);
             // Marked before the refresh: a refresh that fails (the recorder) must not
             // let the removal be lost at exit.
@@ -103,6 +104,25 @@ bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::strin
         }
     }
     return false;
+}
+
+bool CKoraSchedulerDoc::RemoveEvent(const CItem* item) {
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [item](const auto& entry) { return entry.get() == item; });
+    if (it == m_items.end()) {
+        return false;
+    }
+    NotifyRemoving(**it);
+    m_items.erase(it);
+    SetModifiedFlag();
+    return true;
+}
+
+void CKoraSchedulerDoc::NotifyRemoving(const CItem& item) {
+    const std::vector<IScheduleView*> views = m_views;
+    for (IScheduleView* view : views) {
+        view->OnEventRemoving(item);
+    }
 }
 
 void CKoraSchedulerDoc::AddView(IScheduleView* view) {

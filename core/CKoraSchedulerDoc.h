@@ -51,6 +51,10 @@ public:
     // Removes the first event with this station and the start named by the date and
     // time texts (plus the EPG time offset). True when one was removed.
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+    // Removes this event (found by identity, not by its values) and deletes it, telling
+    // the views first. False when it is no longer in the schedule. Marks the schedule
+    // modified; the caller refreshes.
+    bool RemoveEvent(const CItem* item);
     // The start a cancel request names: the date and time texts composed and shifted by
     // the EPG time offset as it is now.
     COleDateTime CancelStart(const std::string& date, const std::string& time) const;
@@ -75,6 +79,8 @@ public:
     std::int32_t m_nEpgTimeOffset = 0;
 
 private:
+    void NotifyRemoving(const CItem& item);
+
     IMessageSink& m_messages;
     IScheduleStorage& m_storage;
     ReaderFactory m_makeReader;
