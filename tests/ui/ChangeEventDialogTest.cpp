@@ -1,0 +1,174 @@
+#include "ui/dialogs/ChangeEventDialog.h"
+
+#include "core/CItem.h"
+#include "tests/support/RecordingMessageSink.h"
+#include "tests/ui/Screenshots.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace kora {
+namespace {
+
+COleDateTime At(int year, int month, int day, int hour, int minute, int second) {
+    COleDateTime value;
+    value.SetDateTime(year, month, day, hour, minute, second);
+    return value;
+}
+
+CItem Event(EventStatus status) {
+    CItem item;
+    item.m_strStation = "Das Erste HD";
+    item.m_strTitle = "Tagesschau";
+    item.m_strDescription = "Die Nachrichten des Tages, mit dem Wetter und einem Blick auf die "
+                            "Ereignisse, die morgen wichtig werden.";
+    item.m_dtStart = At(2004, 6, 6, 20, 15, 0);
+    item.m_dtEnd = At(2004, 6, 6, 21, 0, 0);
+    item.m_nStatus = status;
+    return item;
+}
+
+// What the user does in the dialog before pressing OK or Cancel.
+struct Case {
+    const char* name;
+    EventStatus before;
+    std::function<void(ChangeEventDialog&)> act;
+    bool ok;                 // OK (true) or Cancel (false)
+    bool accepted;           // the dialog closed with OK
+    const char* message;     // the message shown, if any
+    EventStatus after;       // the event's state afterwards
+    COleDateTime start, end; // the event's times afterwards
+};
+
+class ChangeEventDialogTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ChangeEventDialogTest, Behaves) {
+    const Case& c = GetParam();
+    test::RecordingMessageSink messages;
+    CItem item = Event(c.before);
+    const CItem original = item;
+    ChangeEventDialog dialog(item, messages);
+    dialog.show();
+    EXPECT_EQ(dialog.Status()->currentIndex(), static_cast<int>(c.before)) << "shown as it is";
+    c.act(dialog);
+    (c.ok ? dialog.OkButton() : dialog.CancelButton())->click();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted && !dialog.isVisible(), c.accepted);
+    EXPECT_EQ(dialog.isVisible(), c.ok && !c.accepted) << "refused: the dialog stays open";
+    if (c.message != nullptr) {
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0], c.message);
+    } else {
+        EXPECT_TRUE(messages.messages.empty());
+    }
+    EXPECT_EQ(item.m_nStatus, c.after);
+    EXPECT_TRUE(item.m_dtStart == c.start) << item.m_dtStart.m_dt;
+    EXPECT_TRUE(item.m_dtEnd == c.end) << item.m_dtEnd.m_dt;
+    EXPECT_EQ(item.m_strStation, original.m_strStation);
+    EXPECT_EQ(item.m_strDescription, original.m_strDescription);
+}
+
+const COleDateTime kStart = At(2004, 6, 6, 20, 15, 0);
+const COleDateTime kEnd = At(2004, 6, 6, 21, 0, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeEventDialogTest,
+    ::testing::Values(Case{"ExpiredUnchangedStaysExpired", EventStatus::expired,
+                           [](ChangeEventDialog&) {}, true, true, nullptr, EventStatus::expired,
+                           kStart, kEnd},
+                      Case{"MovingAnExpiredEventTurnsItOn", EventStatus::expired,
+                           [](ChangeEventDialog& d) {
+                               d.StartTime()->setTime(QTime(20, 30, 0));
+                               EXPECT_EQ(d.Status()->currentText(), "on");
+                           },
+                           true, true, nullptr, EventStatus::on, At(2004, 6, 6, 20, 30, 0), kEnd},
+                      Case{"ExpiredPickedAgainByHand", EventStatus::expired,
+                           [](ChangeEventDialog& d) {
+                               d.EndDate()->setDate(QDate(2004, 6, 7));
+                               d.Status()->setCurrentIndex(0);
+                           },
+                           true, true, nullptr, EventStatus::expired, kStart,
+                           At(2004, 6, 7, 21, 0, 0)},
+                      Case{"OffKeptWhenTimesMove", EventStatus::off,
+                           [](ChangeEventDialog& d) { d.EndTime()->setTime(QTime(22, 0, 0)); },
+                           true, true, nullptr, EventStatus::off, kStart, At(2004, 6, 6, 22, 0, 0)},
+                      Case{"ActiveKeptWhenTimesMove", EventStatus::active,
+                           [](ChangeEventDialog& d) { d.StartTime()->setTime(QTime(20, 0, 0)); },
+                           true, true, nullptr, EventStatus::active, At(2004, 6, 6, 20, 0, 0),
+                           kEnd},
+                      Case{"EndEqualToStartToTheSecondIsRefused", EventStatus::on,
+                           [](ChangeEventDialog& d) { d.EndTime()->setTime(QTime(20, 15, 0)); },
+                           true, false, ChangeEventDialog::kEndNotAfterStart, EventStatus::on,
+                           kStart, kEnd},
+                      Case{"EndOneSecondLaterIsAccepted", EventStatus::on,
+                           [](ChangeEventDialog& d) { d.EndTime()->setTime(QTime(20, 15, 1)); },
+                           true, true, nullptr, EventStatus::on, kStart, At(2004, 6, 6, 20, 15, 1)},
+                      Case{"EarlierEndDateWithALaterTimeIsRefused", EventStatus::on,
+                           [](ChangeEventDialog& d) {
+                               d.EndDate()->setDate(QDate(2004, 6, 5));
+                               d.EndTime()->setTime(QTime(23, 0, 0));
+                           },
+                           true, false, ChangeEventDialog::kEndNotAfterStart, EventStatus::on,
+                           kStart, kEnd},
+                      Case{"CancelAfterTheSwitchChangesNothing", EventStatus::expired,
+                           [](ChangeEventDialog& d) { d.StartDate()->setDate(QDate(2004, 6, 1)); },
+                           false, false, nullptr, EventStatus::expired, kStart, kEnd},
+                      Case{"ACalendarDateKeepsThePickersTime", EventStatus::on,
+                           [](ChangeEventDialog& d) {
+                               // A calendar pick sets a whole date-time; only its date counts.
+                               d.StartDate()->setDateTime(
+                                   QDateTime(QDate(2004, 6, 3), QTime(4, 5, 6)));
+                               d.EndDate()->setDate(QDate(2004, 6, 3));
+                           },
+                           true, true, nullptr, EventStatus::on, At(2004, 6, 3, 20, 15, 0),
+                           At(2004, 6, 3, 21, 0, 0)}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ChangeEventDialog, AnEventRemovedWhileOpenIsNeverWritten) {
+    test::RecordingMessageSink messages;
+    auto item = std::make_unique<CItem>(Event(EventStatus::on));
+    ChangeEventDialog dialog(*item, messages);
+    dialog.show();
+    dialog.StartTime()->setTime(QTime(19, 0, 0));
+    dialog.EventRemoved();
+    item.reset(); // deleted, as the schedule deletes a removed event
+    dialog.OkButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], ChangeEventDialog::kEventGone);
+}
+
+TEST(ChangeEventDialog, ShowsStationAndDescriptionReadOnly) {
+    test::RecordingMessageSink messages;
+    CItem item = Event(EventStatus::on);
+    item.m_strStation = "<b>not bold</b>";
+    ChangeEventDialog dialog(item, messages);
+    dialog.resize(dialog.minimumSizeHint().expandedTo(dialog.minimumSize()));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Change Event");
+    EXPECT_EQ(dialog.Station()->text(), "<b>not bold</b>");
+    EXPECT_EQ(dialog.Station()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dialog.Description()->wordWrap());
+    const QStringList states{"expired", "on", "off", "active"};
+    for (int i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(dialog.Status()->itemText(i), states[i]);
+    }
+    EXPECT_TRUE(dialog.StartDate()->calendarPopup());
+    EXPECT_TRUE(dialog.StartTime()->displayFormat().contains("ss"));
+    EXPECT_TRUE(dialog.OkButton()->isDefault());
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&dialog) &&
+            !qobject_cast<QPushButton*>(control) && control->parentWidget() == &dialog) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+        }
+    }
+    test::SaveScreenshot(dialog, "change-event");
+}
+
+} // namespace
+} // namespace kora

@@ -1,0 +1,126 @@
+#include "ui/dialogs/OptionsSheet.h"
+
+#include "store/CSfxSettings.h"
+#include "tests/support/MemoryProfile.h"
+#include "tests/support/RecordingMessageSink.h"
+#include "tests/ui/Screenshots.h"
+#include "ui/dialogs/OffsetText.h"
+#include "ui/dialogs/OptionPage.h"
+#include "ui/dialogs/UpDownButtons.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace kora {
+namespace {
+
+class OptionsSheetTest : public ::testing::Test {
+protected:
+    OptionsSheetTest() : settings(profile, nullptr, nullptr), sheet(settings, messages) {
+        sheet.show();
+    }
+
+    test::MemoryProfile profile;
+    CSfxSettings settings; // fresh: the defaults
+    test::RecordingMessageSink messages;
+    OptionsSheet sheet;
+};
+
+TEST_F(OptionsSheetTest, FreshOptionsShowTwoAndFiveTicks) {
+    OptionPage* page = sheet.Page();
+    EXPECT_EQ(page->OffsetField()->text(), "2");
+    for (QCheckBox* box : {page->ShowWelcome(), page->AutoStart(), page->PlayChime(),
+                           page->AskOnExit(), page->SaveOnExit()}) {
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    }
+    EXPECT_EQ(page->AutoStart()->text(), "&Start Koravia Scheduler when you log in");
+    EXPECT_EQ(page->ShowWelcome()->text(), "Show &Welcome Page");
+    EXPECT_EQ(sheet.windowTitle(), "Options");
+    EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+    test::SaveScreenshot(sheet, "options");
+}
+
+TEST_F(OptionsSheetTest, TheArrowsKeepToMinusTwelveToTwelve) {
+    OptionPage* page = sheet.Page();
+    const struct {
+        const char* typed;
+        int step;
+        const char* shown;
+    } cases[] = {{"12", 1, "12"},  {"11", 1, "12"}, {"-12", -1, "-12"},    {"0", -1, "-1"},
+                 {"20", -1, "11"}, {"20", 1, "12"}, {"12 hours", -1, "11"}};
+    for (const auto& c : cases) {
+        page->OffsetField()->setText(c.typed);
+        page->OffsetArrows()->Step(c.step);
+        EXPECT_EQ(page->OffsetField()->text(), c.shown) << c.typed << " " << c.step;
+    }
+    // The Up and Down keys in the field do the same.
+    page->OffsetField()->setText("3");
+    QTest::keyClick(page->OffsetField(), Qt::Key_Up);
+    EXPECT_EQ(page->OffsetField()->text(), "4");
+}
+
+TEST_F(OptionsSheetTest, OkReadsTheFieldAsScanfWould) {
+    const struct {
+        const char* typed;
+        std::optional<int> stored;
+    } cases[] = {{"20", 20},         {"12 hours", 12},      {"  -5", -5},
+                 {"+3x", 3},         {"abc", std::nullopt}, {"", std::nullopt},
+                 {"-", std::nullopt}};
+    for (const auto& c : cases) {
+        test::MemoryProfile freshProfile;
+        CSfxSettings record(freshProfile, nullptr, nullptr);
+        test::RecordingMessageSink shown;
+        OptionsSheet options(record, shown);
+        options.show();
+        options.Page()->OffsetField()->setText(c.typed);
+        options.OkButton()->click();
+        if (c.stored) {
+            EXPECT_EQ(options.result(), QDialog::Accepted) << c.typed;
+            EXPECT_EQ(record.m_nTimeZone, *c.stored) << c.typed;
+            EXPECT_TRUE(shown.messages.empty());
+        } else {
+            EXPECT_TRUE(options.isVisible()) << c.typed << ": the sheet stays open";
+            ASSERT_EQ(shown.messages.size(), 1u) << c.typed;
+            EXPECT_EQ(shown.messages[0], "Please enter an integer.");
+            EXPECT_EQ(record.m_nTimeZone, 2) << "nothing copied";
+            EXPECT_EQ(options.Page()->OffsetField()->selectedText(),
+                      options.Page()->OffsetField()->text());
+        }
+    }
+    EXPECT_EQ(OffsetText::Parse(std::string(70, '9')), INT_MAX);
+    EXPECT_EQ(OffsetText::Parse(std::string(63, ' ') + "5"), std::nullopt) << "first 63 only";
+}
+
+TEST_F(OptionsSheetTest, ApplyWritesAtOnceAndCancelKeepsIt) {
+    sheet.Page()->ShowWelcome()->click();
+    EXPECT_TRUE(sheet.ApplyButton()->isEnabled());
+    sheet.ApplyButton()->click();
+    EXPECT_EQ(settings.m_bShowWelcome, 0);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+    sheet.Page()->PlayChime()->click();
+    sheet.CancelButton()->click();
+    EXPECT_EQ(settings.m_bShowWelcome, 0) << "what Apply wrote stays";
+    EXPECT_EQ(settings.m_bPlayChime, 1) << "what came after Apply is dropped";
+}
+
+TEST_F(OptionsSheetTest, CancelAndTheCloseBoxCopyNothing) {
+    sheet.Page()->OffsetField()->setText("7");
+    sheet.Page()->AutoStart()->click();
+    sheet.CancelButton()->click();
+    OptionsSheet again(settings, messages);
+    again.show();
+    again.Page()->AskOnExit()->click();
+    again.close();
+    EXPECT_EQ(settings.m_nTimeZone, 2);
+    EXPECT_EQ(settings.m_bAutoStart, 1);
+    EXPECT_EQ(settings.m_bAskOnExit, 1);
+}
+
+} // namespace
+} // namespace kora

@@ -1,0 +1,28 @@
+#include "ui/QtMessageSink.h"
+
+#include <QMessageBox>
+
+namespace kora {
+
+void QtMessageSink::ShowMessage(const std::string& text, Icon icon) {
+    QMessageBox::Icon shown = QMessageBox::Warning;
+    switch (icon) {
+    case Icon::information:
+        shown = QMessageBox::Information;
+        break;
+    case Icon::stop:
+        shown = QMessageBox::Critical;
+        break;
+    case Icon::question:
+        shown = QMessageBox::Question;
+        break;
+    case Icon::exclamation:
+        break;
+    }
+    QMessageBox box(shown, QString::fromLatin1(kCaption), QString::fromStdString(text),
+                    QMessageBox::Ok, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace kora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/COleDateTime.h"
+#include "ui/dialogs/PictureDialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+
+namespace kora {
+
+class CItem;
+class IMessageSink;
+
+// The Change Event dialog: moves an event's start and end and sets its state; station
+// and description are shown, not edited. The start and end are composed from the date
+// of a date picker and the time of a time picker only. OK checks that the end lies
+// after the start, then writes start, end and state into the event; Cancel and the close
+// box change nothing. Any change of a picker turns the state "expired" into "on" in the
+// list (the event learns of it only through OK).
+//
+// The event may leave the schedule while the dialog is open (a cancel request from the
+// bus): whoever removes it calls EventRemoved, after which OK writes nothing and tells
+// the user that the event is gone.
+class ChangeEventDialog : public PictureDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kEndNotAfterStart =
+        "The end of the event must be later then the start. Please correct your entry.";
+    static constexpr const char* kEventGone =
+        "This event was removed from the schedule while you were changing it, so nothing "
+        "was changed.";
+
+    ChangeEventDialog(CItem& item, IMessageSink& messages, QWidget* parent = nullptr);
+
+    const CItem* Item() const { return m_pItem; }
+    // The event has been removed (and is about to be deleted).
+    void EventRemoved();
+
+    QDateEdit* StartDate() const { return m_startDate; }
+    QTimeEdit* StartTime() const { return m_startTime; }
+    QDateEdit* EndDate() const { return m_endDate; }
+    QTimeEdit* EndTime() const { return m_endTime; }
+    QComboBox* Status() const { return m_status; }
+    QLabel* Station() const { return m_station; }
+    QLabel* Description() const { return m_description; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+public slots:
+    void accept() override;
+
+private:
+    void PickerChanged();
+    COleDateTime Composed(const QDateEdit* date, const QTimeEdit* time) const;
+
+    CItem* m_pItem;
+    IMessageSink& m_messages;
+    QDateEdit* m_startDate;
+    QTimeEdit* m_startTime;
+    QDateEdit* m_endDate;
+    QTimeEdit* m_endTime;
+    QComboBox* m_status;
+    QLabel* m_station;
+    QLabel* m_description;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+} // namespace kora

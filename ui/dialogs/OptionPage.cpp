@@ -1,0 +1,91 @@
+#include "ui/dialogs/OptionPage.h"
+
+#include "core/IMessageSink.h"
+#include "store/CSfxSettings.h"
+#include "ui/DialogUnits.h"
+#include "ui/dialogs/OffsetText.h"
+#include "ui/dialogs/UpDownButtons.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kora {
+
+OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_messages(messages) {
+    const DialogUnits du(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(du.Margins(6, 6, 7, 6));
+    page->setSpacing(du.Y(6));
+
+    auto* offsetGroup = new QGroupBox(tr("EPG Time Offset"), this);
+    auto* offsetRow = new QHBoxLayout(offsetGroup);
+    offsetRow->setContentsMargins(du.Margins(12, 6, 12, 6));
+    auto* gmt = new QLabel(tr("&GMT +"), offsetGroup);
+    m_offset = new QLineEdit(QString::number(settings.m_nTimeZone), offsetGroup);
+    m_offset->setMinimumWidth(du.X(40));
+    m_offset->setMaximumWidth(du.X(60));
+    m_offset->setAccessibleName(tr("EPG time offset in hours"));
+    gmt->setBuddy(m_offset);
+    m_arrows = new UpDownButtons(m_offset, kLowestOffset, kHighestOffset, offsetGroup);
+    m_arrows->setFixedSize(du.X(10) + 2, m_offset->sizeHint().height());
+    offsetRow->addWidget(gmt);
+    offsetRow->addSpacing(du.X(8));
+    offsetRow->addWidget(m_offset);
+    offsetRow->addWidget(m_arrows);
+    offsetRow->addStretch();
+    page->addWidget(offsetGroup);
+
+    auto* optionsGroup = new QGroupBox(tr("Options"), this);
+    auto* checks = new QVBoxLayout(optionsGroup);
+    checks->setContentsMargins(du.Margins(12, 6, 12, 6));
+    checks->setSpacing(du.Y(2));
+    const auto box = [&](const QString& text, std::int32_t value) {
+        auto* check = new QCheckBox(text, optionsGroup);
+        check->setChecked(value != 0);
+        check->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+        checks->addWidget(check);
+        connect(check, &QCheckBox::clicked, this, &OptionPage::modified);
+        return check;
+    };
+    // Top to bottom as the template has them on screen.
+    m_showWelcome = box(tr("Show &Welcome Page"), settings.m_bShowWelcome);
+    m_autoStart = box(tr("&Start Koravia Scheduler when you log in"), settings.m_bAutoStart);
+    m_playChime = box(tr("Play Hourly Chime"), settings.m_bPlayChime);
+    m_askOnExit = box(tr("Ask On Exit"), settings.m_bAskOnExit);
+    m_saveOnExit = box(tr("Save Window Position On Exit"), settings.m_bSaveOnExit);
+    page->addWidget(optionsGroup);
+    page->addStretch();
+
+    // The template's order: the start-with-the-session box first, then the offset.
+    setTabOrder(m_autoStart, m_offset);
+    setTabOrder(m_offset, m_showWelcome);
+    setTabOrder(m_showWelcome, m_playChime);
+    setTabOrder(m_playChime, m_askOnExit);
+    setTabOrder(m_askOnExit, m_saveOnExit);
+    connect(m_offset, &QLineEdit::textChanged, this, &OptionPage::modified);
+}
+
+bool OptionPage::Save() {
+    const auto offset = OffsetText::Parse(m_offset->text().toStdString());
+    if (!offset) {
+        m_messages.ShowMessage("Please enter an integer.", IMessageSink::Icon::exclamation);
+        m_offset->setFocus(Qt::OtherFocusReason);
+        m_offset->selectAll();
+        return false;
+    }
+    m_settings.m_nTimeZone = *offset;
+    m_settings.m_bShowWelcome = m_showWelcome->isChecked() ? 1 : 0;
+    m_settings.m_bAutoStart = m_autoStart->isChecked() ? 1 : 0;
+    m_settings.m_bPlayChime = m_playChime->isChecked() ? 1 : 0;
+    m_settings.m_bAskOnExit = m_askOnExit->isChecked() ? 1 : 0;
+    m_settings.m_bSaveOnExit = m_saveOnExit->isChecked() ? 1 : 0;
+    return true;
+}
+
+} // namespace kora
