@@ -4,6 +4,7 @@
 #include "recorder/DBusRecorderBus.h"
 #include "shell/AutomationLifetime.h"
 #include "shell/DefaultsProfile.h"
+#include "shell/IFrontEnd.h"
 #include "shell/ProgramPath.h"
 #include "shell/Registration.h"
 #include "shell/SessionBus.h"
@@ -22,20 +23,15 @@
 
 namespace kora {
 
-Application::Application(CommandLine line) : m_line(std::move(line)), m_messages(std::cerr) {}
+Application::Application(CommandLine line, IFrontEnd& frontEnd)
+    : m_line(std::move(line)), m_frontEnd(frontEnd), m_messages(frontEnd.Messages()) {}
 
 Application::~Application() {
-    // The bus service goes before the engine it calls, the engine before the bus.
-    m_lifetime.reset();
-    m_service.reset();
-    m_engine.reset();
-    m_recorderBus.reset();
-    m_bus.reset();
-    SessionBus::Disconnect();
+    TearDown();
 }
 
 int Application::Run(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = m_frontEnd.MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("KoraScheduler"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORA_VERSION));
 
@@ -52,7 +48,9 @@ int Application::Run(int argc, char** argv) {
     Registration registration(XdgFolders::ApplicationDataFolder(), ProgramPath::Executable());
     registration.WriteShellRegistration();
     if (m_line.automation) {
-        return RunAutomation();
+        const int status = RunAutomation();
+        TearDown();
+        return status;
     }
     if (m_line.unregister) {
         registration.RemoveAll();
@@ -62,7 +60,20 @@ int Application::Run(int argc, char** argv) {
     if (m_line.registerOnly) {
         return 0;
     }
-    return RunScheduler();
+    const int status = RunScheduler();
+    TearDown();
+    return status;
+}
+
+void Application::TearDown() {
+    // Everything that lives in the event loop goes before the application object.
+    m_lifetime.reset();
+    m_service.reset();
+    m_engine.reset();
+    m_recorderBus.reset();
+    m_signals.reset();
+    m_bus.reset();
+    SessionBus::Disconnect();
 }
 
 void Application::BuildEngine(IProfile& profile, AutostartEntry* autostart) {
@@ -75,7 +86,8 @@ void Application::BuildEngine(IProfile& profile, AutostartEntry* autostart) {
     };
     m_engine = std::make_unique<ScheduleEngine>(services);
     m_signals = std::make_unique<SignalWatcher>();
-    connect(m_signals.get(), &SignalWatcher::ending, this, [this] { Exit(); });
+    connect(m_signals.get(), &SignalWatcher::ending, this,
+            [this] { Exit(ExitReason::sessionEnd); });
 }
 
 bool Application::PutOnBus() {
@@ -101,7 +113,10 @@ int Application::RunScheduler() {
     if (!PutOnBus()) {
         return 1;
     }
-    m_engine->FirstUpdate({[this] { m_service->RequestNames(true); }, {}});
+    m_frontEnd.Attach({*m_engine, *m_service, m_line, *m_profile,
+                       m_engine->Document().GetPathName(), [this] { Exit(ExitReason::user); }});
+    m_engine->FirstUpdate(
+        {[this] { m_service->RequestNames(true); }, [this] { m_frontEnd.BeforeClock(); }});
     // Event files named on the command line when no scheduler was running yet.
     for (const std::string& file : m_line.files) {
         std::error_code error;
@@ -122,21 +137,35 @@ int Application::RunAutomation() {
     m_lifetime = std::make_unique<AutomationLifetime>(*m_bus);
     connect(m_service.get(), &SchedulerBusService::callerSeen, m_lifetime.get(),
             &AutomationLifetime::NoteCaller);
-    connect(m_lifetime.get(), &AutomationLifetime::finished, this, [this] { Exit(); });
+    connect(m_lifetime.get(), &AutomationLifetime::finished, this,
+            [this] { Exit(ExitReason::lastCallerLeft); });
     m_service->RequestNames(false);
     return QCoreApplication::exec();
 }
 
-void Application::Exit() {
+void Application::Exit(ExitReason reason) {
     if (m_exiting) {
         return;
     }
+    // Only the user's Exit asks, and only its failed save keeps the scheduler running:
+    // the end of the session does not wait for anybody.
+    if (reason == ExitReason::user && !m_frontEnd.ConfirmExit()) {
+        return;
+    }
     m_exiting = true;
+    m_frontEnd.Closing();
+    if (!m_line.automation && reason == ExitReason::user && m_engine->Document().IsModified() &&
+        !m_engine->SaveModified()) {
+        m_exiting = false; // shown already; the file on disk is as it was
+        m_frontEnd.ExitRefused();
+        return;
+    }
     m_engine->Shutdown();
     if (!m_line.automation) {
         if (!m_engine->SaveModified()) {
             m_exitCode = 1; // shown already; the file on disk is as it was
         }
+        m_frontEnd.Detach();
         m_engine->SaveOptions();
         m_iniProfile->Sync();
     }

@@ -2,7 +2,6 @@
 
 #include "core/SystemClock.h"
 #include "shell/CommandLine.h"
-#include "shell/HeadlessMessageSink.h"
 #include "shell/SoundChime.h"
 #include "store/AutostartEntry.h"
 #include "store/ScheduleFile.h"
@@ -16,6 +15,8 @@
 namespace kora {
 
 class AutomationLifetime;
+class IFrontEnd;
+class IMessageSink;
 class DBusRecorderBus;
 class IProfile;
 class IniProfile;
@@ -36,21 +37,25 @@ public:
     static constexpr const char* kOleFailed =
         "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
 
-    explicit Application(CommandLine line);
+    Application(CommandLine line, IFrontEnd& frontEnd);
     ~Application() override;
 
     // Runs to the end; returns the exit status.
     int Run(int argc, char** argv);
 
 private:
+    enum class ExitReason { sessionEnd, user, lastCallerLeft };
+
     int RunScheduler();
     int RunAutomation();
     void BuildEngine(IProfile& profile, AutostartEntry* autostart);
     bool PutOnBus();
-    void Exit();
+    void Exit(ExitReason reason);
+    void TearDown();
 
     CommandLine m_line;
-    HeadlessMessageSink m_messages;
+    IFrontEnd& m_frontEnd;
+    IMessageSink& m_messages;
     SystemClock m_clock;
     SoundChime m_chime;
     ScheduleFile m_storage;

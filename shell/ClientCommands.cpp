@@ -3,13 +3,12 @@
 #include "core/CItem.h"
 #include "shell/ConsoleText.h"
 #include "shell/ScheduleDump.h"
-#include "shell/SessionBus.h"
 #include "shell/launch/SchedulerBusNames.h"
+#include "shell/launch/SdBus.h"
 
+#include <cerrno>
 #include <ostream>
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,33 +20,39 @@ void Say(std::ostream& err, const std::string& text) {
     err << ConsoleText::kPrefix << ConsoleText::Printable(text) << "\n";
 }
 
-// The call's reply, or nothing after saying why.
-std::optional<QDBusMessage> Ask(const QString& interface, const QString& method,
-                                const QVariantList& arguments, std::ostream& err) {
-    QString why;
-    const auto bus = SessionBus::Connect(why);
-    if (!bus) {
-        Say(err, "cannot reach " + why.toStdString());
-        return std::nullopt;
+// One call to the running scheduler, never starting one. The reply, or nothing after
+// saying why.
+sd_bus_message* Ask(SdBus& bus, const char* interface, const char* method,
+                    const std::vector<std::string>& texts, std::ostream& err) {
+    if (bus.get() == nullptr) {
+        Say(err, "cannot reach the D-Bus session bus");
+        return nullptr;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(SchedulerBusNames::kDocumentService),
-        QString::fromLatin1(SchedulerBusNames::kDocumentPath), interface, method);
-    call.setArguments(arguments);
-    call.setAutoStartService(false); // never an automation start with an empty schedule
-    const QDBusMessage reply = bus->call(call);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
-            Say(err, "no scheduler is running on the session bus");
-        } else {
-            Say(err, "the scheduler answered: " + reply.errorMessage().toStdString());
+    sd_bus_message* call = nullptr;
+    int result =
+        sd_bus_message_new_method_call(bus.get(), &call, SchedulerBusNames::kDocumentService,
+                                       SchedulerBusNames::kDocumentPath, interface, method);
+    if (result >= 0) {
+        result = sd_bus_message_set_auto_start(call, 0);
+    }
+    for (const std::string& text : texts) {
+        if (result >= 0) {
+            result = sd_bus_message_append(call, "s", text.c_str());
         }
-        return std::nullopt;
     }
-    if (reply.arguments().size() != 1) {
-        Say(err, "the scheduler's answer cannot be read");
-        return std::nullopt;
+    if (result < 0) {
+        sd_bus_message_unref(call);
+        Say(err, result == -EINVAL ? "the texts must be UTF-8" : "cannot make the call");
+        return nullptr;
+    }
+    SdBusError error;
+    sd_bus_message* reply = nullptr;
+    result = sd_bus_call(bus.get(), call, 0, error.get(), &reply);
+    sd_bus_message_unref(call);
+    if (result < 0) {
+        Say(err, error.NoOwner() ? "no scheduler is running on the session bus"
+                                 : "the scheduler answered: " + error.Text(result));
+        return nullptr;
     }
     return reply;
 }
@@ -84,18 +89,27 @@ int Written(std::ostream& out, std::ostream& err) {
 } // namespace
 
 int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
-    const auto reply = Ask(QString::fromLatin1(SchedulerBusNames::kScheduleInterface),
-                           QStringLiteral("ListEvents"), {}, err);
-    if (!reply) {
+    SdBus bus;
+    sd_bus_message* reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "ListEvents", {}, err);
+    if (reply == nullptr) {
         return 1;
     }
-    const QString text = reply->arguments().constFirst().toString();
+    const char* read = nullptr;
+    const int result = sd_bus_message_read(reply, "s", &read);
+    const std::string text = result >= 0 && read != nullptr ? read : "";
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
     if (json) {
-        out << text.toStdString() << "\n";
+        out << text << "\n";
         return Written(out, err);
     }
-    const QJsonArray events =
-        QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("events")).toArray();
+    const QJsonArray events = QJsonDocument::fromJson(QByteArray::fromStdString(text))
+                                  .object()
+                                  .value(QLatin1String("events"))
+                                  .toArray();
     std::size_t number = 0;
     for (const QJsonValue& event : events) {
         out << ScheduleDump::Line(++number, EventOf(event.toObject())) << "\n";
@@ -105,16 +119,20 @@ int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
 
 int ClientCommands::Cancel(const std::vector<std::string>& arguments, std::ostream& out,
                            std::ostream& err) {
-    QVariantList texts;
-    for (const std::string& argument : arguments) {
-        texts << QString::fromStdString(argument);
-    }
-    const auto reply = Ask(QString::fromLatin1(SchedulerBusNames::kCancelInterface),
-                           QStringLiteral("CancelEvent"), texts, err);
-    if (!reply) {
+    SdBus bus;
+    sd_bus_message* reply =
+        Ask(bus, SchedulerBusNames::kCancelInterface, "CancelEvent", arguments, err);
+    if (reply == nullptr) {
         return 1;
     }
-    if (!reply->arguments().constFirst().toBool()) {
+    int removed = 0;
+    const int result = sd_bus_message_read(reply, "b", &removed);
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
+    if (removed == 0) {
         Say(err, "no event of \"" + arguments[0] + "\" starts at " + arguments[1] + " " +
                      arguments[2] + " in the schedule");
         return 1;

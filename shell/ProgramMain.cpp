@@ -5,17 +5,15 @@
 #include "shell/CommandLine.h"
 #include "shell/ConsoleText.h"
 #include "shell/EventCheck.h"
+#include "shell/HeadlessFrontEnd.h"
 #include "shell/ScheduleDump.h"
-#include "shell/SessionBus.h"
 #include "store/XdgFolders.h"
 
 #include <iostream>
 
-#include <QCoreApplication>
-
 namespace kora {
 
-int ProgramMain::Run(int argc, char** argv) {
+int ProgramMain::Run(int argc, char** argv, WindowsFactory windows) {
     const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::cerr << ConsoleText::kPrefix << ConsoleText::Printable(line.error) << "\n"
@@ -36,18 +34,20 @@ int ProgramMain::Run(int argc, char** argv) {
     case CommandLine::checkEvent:
         return EventCheck::Run(line.files.front(), line.epgOffset, std::cout, std::cerr);
     case CommandLine::list:
-    case CommandLine::cancel: {
-        QCoreApplication app(argc, argv);
-        const int status = line.mode == CommandLine::list
-                               ? ClientCommands::List(line.json, std::cout, std::cerr)
-                               : ClientCommands::Cancel(line.cancelArguments, std::cout, std::cerr);
-        SessionBus::Disconnect();
-        return status;
-    }
+    case CommandLine::cancel:
+        return line.mode == CommandLine::list
+                   ? ClientCommands::List(line.json, std::cout, std::cerr)
+                   : ClientCommands::Cancel(line.cancelArguments, std::cout, std::cerr);
     case CommandLine::run:
         break;
     }
-    return Application(line).Run(argc, argv);
+    // Windows for a normal start; an automation start and the registration switches
+    // never show any.
+    const bool windowed = windows != nullptr && !line.headless && !line.automation &&
+                          !line.registerOnly && !line.unregister;
+    std::unique_ptr<IFrontEnd> frontEnd =
+        windowed ? windows() : std::make_unique<HeadlessFrontEnd>();
+    return Application(line, *frontEnd).Run(argc, argv);
 }
 
 } // namespace kora

@@ -3,10 +3,20 @@
 namespace kora {
 
 void InterruptibleSleeper::Sleep(std::chrono::milliseconds duration) {
-    std::unique_lock lock(m_mutex);
-    const auto until = std::chrono::steady_clock::now() + duration;
-    m_wake.wait_until(lock, until, [this] { return m_interrupted; });
-    if (m_interrupted) {
+    if (m_observer) {
+        m_observer(duration);
+    }
+    bool interrupted = false;
+    {
+        std::unique_lock lock(m_mutex);
+        const auto until = std::chrono::steady_clock::now() + duration;
+        m_wake.wait_until(lock, until, [this] { return m_interrupted; });
+        interrupted = m_interrupted;
+    }
+    if (m_observer) {
+        m_observer(std::chrono::milliseconds(0));
+    }
+    if (interrupted) {
         throw RecorderJobCancelled();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/ISleeper.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -19,11 +20,17 @@ public:
 // pause raises RecorderJobCancelled, so that no further call goes out.
 class InterruptibleSleeper : public ISleeper {
 public:
+    // Told (on the sleeping thread) when a pause begins and when it has ended (0).
+    using PauseObserver = std::function<void(std::chrono::milliseconds)>;
+
+    explicit InterruptibleSleeper(PauseObserver observer = {}) : m_observer(std::move(observer)) {}
+
     void Sleep(std::chrono::milliseconds duration) override;
     // Ends the current and every later pause. Any thread.
     void Interrupt();
 
 private:
+    PauseObserver m_observer;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_interrupted = false;

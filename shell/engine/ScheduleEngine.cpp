@@ -13,8 +13,9 @@ ScheduleEngine::ScheduleEngine(const Services& services, QObject* parent)
       m_doc(services.messages, services.storage, services.makeReader),
       m_options(
           std::make_unique<CSfxSettings>(services.profile, &services.messages, services.autostart)),
-      m_tick(services.chime), m_client(services.recorderBus, m_sleeper), m_timer(services.clock),
-      m_worker(this) {
+      m_chime(services.chime, *this), m_tick(m_chime),
+      m_sleeper([this](std::chrono::milliseconds pause) { PauseChanged(pause); }),
+      m_client(services.recorderBus, m_sleeper), m_timer(services.clock), m_worker(this) {
     m_doc.AddView(this);
     connect(&m_timer, &SecondTimer::tick, this, &ScheduleEngine::Tick);
 }
@@ -112,14 +113,50 @@ void ScheduleEngine::StartRecorderPass() {
     if (!posts && !(stops && m_client.IsRecording())) {
         return;
     }
-    m_worker.Run(
-        [this, events = std::move(events)] {
-            for (const CItem& event : events) {
-                m_client.UpdateRecorder(event);
-            }
-        },
-        [this](std::optional<std::string> failure) { RecorderCallsDone(std::move(failure)); });
+    RunOnRecorder([this, events = std::move(events)] {
+        for (const CItem& event : events) {
+            m_client.UpdateRecorder(event);
+        }
+    });
+}
+
+void ScheduleEngine::RunOnRecorder(std::function<void()> job) {
+    m_worker.Run(std::move(job), [this](std::optional<std::string> failure) {
+        RecorderCallsDone(std::move(failure));
+    });
     emit recorderBusyChanged(true);
+    emit waitingFor(QString::fromLatin1(kWaitingForRecorder));
+}
+
+void ScheduleEngine::Preview(const CItem& event) {
+    CItem copy;
+    copy.m_nStatus = event.m_nStatus;
+    copy.m_nTransportStreamId = event.m_nTransportStreamId;
+    copy.m_nServiceId = event.m_nServiceId;
+    if (m_worker.IsBusy()) {
+        m_pending.Other([this, copy](CKoraSchedulerDoc&) { Preview(copy); });
+        return;
+    }
+    RunOnRecorder([this, copy] { m_client.PostEvent(copy); });
+}
+
+void ScheduleEngine::PauseChanged(std::chrono::milliseconds pause) {
+    // On the worker thread: the words go to the program's thread.
+    const char* what =
+        pause == CRecorderClient::kLaunchPause ? kStartingRecorder : kWaitingForRecorder;
+    QMetaObject::invokeMethod(
+        this,
+        [this, what] {
+            if (m_worker.IsBusy())
+                emit waitingFor(QString::fromLatin1(what));
+        },
+        Qt::QueuedConnection);
+}
+
+void ScheduleEngine::OptionalChime::Play() {
+    if (m_engine.m_options && m_engine.m_options->m_bPlayChime != 0) {
+        m_chime.Play();
+    }
 }
 
 void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
@@ -130,6 +167,7 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
     m_applyingPending = true;
     m_pending.ApplyTo(m_doc);
     m_applyingPending = false;
+    emit waitingFor(QString());
     emit recorderBusyChanged(false);
     if (failure) {
         m_messages.ShowMessage(*failure, IMessageSink::Icon::stop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CKoraSchedulerDoc.h"
+#include "core/IChime.h"
 #include "core/IScheduleView.h"
 #include "core/SchedulerTick.h"
 #include "recorder/CRecorderClient.h"
@@ -77,6 +78,9 @@ public:
     void ExecuteCommand(const std::string& text);
     // A change the windows make (Delete, Turn Off, Change Event).
     void ChangeSchedule(std::function<void(CKoraSchedulerDoc&)> change);
+    // Posts one event to the recorder at once, whatever its state (the Preview command);
+    // a failure shows the recorder's message. Nothing in the schedule changes.
+    void Preview(const CItem& event);
 
     // One tick of the clock (timer 1).
     void Tick();
@@ -99,17 +103,37 @@ public:
     bool IsRecorderBusy() const { return m_worker.IsBusy(); }
     bool IsClockRunning() const { return m_timer.IsActive(); }
 
+    static constexpr const char* kStartingRecorder = "Starting the recorder...";
+    static constexpr const char* kWaitingForRecorder = "Waiting for the recorder...";
+
 signals:
     void recorderBusyChanged(bool busy);
+    // What the scheduler waits for, in words for the status bar; empty when it waits for
+    // nothing.
+    void waitingFor(const QString& what);
 
 private:
+    // The hourly chime, as long as the PlayChime option is on.
+    class OptionalChime : public IChime {
+    public:
+        OptionalChime(IChime& chime, ScheduleEngine& engine) : m_chime(chime), m_engine(engine) {}
+        void Play() override;
+
+    private:
+        IChime& m_chime;
+        ScheduleEngine& m_engine;
+    };
+
     void StartRecorderPass();
+    void RunOnRecorder(std::function<void()> job);
+    void PauseChanged(std::chrono::milliseconds pause);
     void RecorderCallsDone(std::optional<std::string> failure);
 
     IMessageSink& m_messages;
     IClock& m_clock;
     CKoraSchedulerDoc m_doc;
     std::unique_ptr<CSfxSettings> m_options;
+    OptionalChime m_chime;
     SchedulerTick m_tick;
     InterruptibleSleeper m_sleeper;
     CRecorderClient m_client; // its state belongs to the worker thread while it is busy

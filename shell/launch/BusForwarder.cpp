@@ -2,60 +2,13 @@
 
 #include "shell/ConsoleText.h"
 #include "shell/launch/SchedulerBusNames.h"
+#include "shell/launch/SdBus.h"
 
 #include <filesystem>
 #include <ostream>
-#include <systemd/sd-bus.h>
 
 namespace kora {
 namespace {
-
-class Bus {
-public:
-    Bus() {
-        if (sd_bus_open_user(&m_bus) < 0) {
-            m_bus = nullptr;
-        }
-    }
-    ~Bus() { sd_bus_flush_close_unref(m_bus); }
-    Bus(const Bus&) = delete;
-    Bus& operator=(const Bus&) = delete;
-
-    sd_bus* get() const { return m_bus; }
-
-private:
-    sd_bus* m_bus = nullptr;
-};
-
-class Error {
-public:
-    ~Error() { sd_bus_error_free(&m_error); }
-    sd_bus_error* get() { return &m_error; }
-    std::string Text(int result) const {
-        if (m_error.message != nullptr) {
-            return m_error.message;
-        }
-        return std::error_code(-result, std::generic_category()).message();
-    }
-    bool Is(const char* name) const { return sd_bus_error_has_name(&m_error, name) != 0; }
-
-private:
-    sd_bus_error m_error = SD_BUS_ERROR_NULL;
-};
-
-bool HasOwner(sd_bus* bus) {
-    Error error;
-    sd_bus_message* reply = nullptr;
-    const int result = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                          "org.freedesktop.DBus", "NameHasOwner", error.get(),
-                                          &reply, "s", SchedulerBusNames::kDocumentService);
-    int owned = 0;
-    if (result >= 0) {
-        sd_bus_message_read(reply, "b", &owned);
-    }
-    sd_bus_message_unref(reply);
-    return owned != 0;
-}
 
 enum class Sent { ok, gone, failed };
 
@@ -78,7 +31,7 @@ Sent Execute(sd_bus* bus, const std::string& command, std::string& why) {
                                 : std::error_code(-result, std::generic_category()).message();
         return Sent::failed;
     }
-    Error error;
+    SdBusError error;
     sd_bus_message* reply = nullptr;
     result = sd_bus_call(bus, call, 0, error.get(), &reply);
     sd_bus_message_unref(call);
@@ -86,8 +39,7 @@ Sent Execute(sd_bus* bus, const std::string& command, std::string& why) {
     if (result >= 0) {
         return Sent::ok;
     }
-    if (error.Is("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error.Is("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+    if (error.NoOwner()) {
         return Sent::gone;
     }
     why = error.Text(result);
@@ -102,8 +54,8 @@ std::string BusForwarder::OpenCommand(const std::string& absolutePath) {
 
 BusForwarder::Result BusForwarder::Forward(const std::vector<std::string>& files,
                                            std::ostream& err) {
-    const Bus bus;
-    if (bus.get() == nullptr || !HasOwner(bus.get())) {
+    SdBus bus;
+    if (!bus.HasOwner(SchedulerBusNames::kDocumentService)) {
         return Result::noInstance;
     }
     Result result = Result::forwarded;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCoreApplication;
+
+namespace kora {
+
+class CommandLine;
+class IMessageSink;
+class IProfile;
+class ScheduleEngine;
+class SchedulerBusService;
+
+// What the scheduler looks like to the user: nothing but lines on standard error
+// (--headless, an automation start), or windows and a tray icon. The application object
+// calls it at fixed points of start-up and exit; the front end never changes the
+// schedule except through the engine.
+class IFrontEnd {
+public:
+    // What the front end may use of the running scheduler.
+    struct Scheduler {
+        ScheduleEngine& engine;
+        SchedulerBusService& service;
+        const CommandLine& line;
+        IProfile& profile;
+        std::string schedulePath;
+        // The user chose Exit (a menu, the tray): asks, saves and ends, or keeps running.
+        std::function<void()> requestExit;
+    };
+
+    virtual ~IFrontEnd() = default;
+
+    // The application object: with windows, one for widgets.
+    virtual std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) = 0;
+    virtual IMessageSink& Messages() = 0;
+    // The schedule is open and the scheduler is on the bus: the windows attach to it.
+    virtual void Attach(const Scheduler& scheduler) = 0;
+    // Between the first refresh and the start of the clock (the Welcome page).
+    virtual void BeforeClock() = 0;
+    // The user chose Exit: false keeps the scheduler running (AskOnExit's question).
+    virtual bool ConfirmExit() = 0;
+    // Exit goes ahead: before the schedule is saved (the tray icon goes).
+    virtual void Closing() = 0;
+    // The schedule could not be saved at the user's Exit: the scheduler stays, and the
+    // front end makes itself reachable again.
+    virtual void ExitRefused() = 0;
+    // The windows go, saving their placement, before the options are saved.
+    virtual void Detach() = 0;
+};
+
+} // namespace kora
