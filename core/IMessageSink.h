@@ -10,9 +10,16 @@ namespace kora {
 class IMessageSink {
 public:
     enum class Icon { exclamation, information, stop, question };
+    enum class Answer { yes, no };
 
     virtual ~IMessageSink() = default;
     virtual void ShowMessage(const std::string& text, Icon icon = Icon::exclamation) = 0;
+    // A question with the buttons Yes and No. Where nobody can answer (no windows) the
+    // answer is yes.
+    virtual Answer AskYesNo(const std::string& text) {
+        (void)text;
+        return Answer::yes;
+    }
 };
 
 } // namespace kora

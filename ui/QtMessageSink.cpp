@@ -25,4 +25,12 @@ void QtMessageSink::ShowMessage(const std::string& text, Icon icon) {
     box.exec();
 }
 
+IMessageSink::Answer QtMessageSink::AskYesNo(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kCaption),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::yes : Answer::no;
+}
+
 } // namespace kora

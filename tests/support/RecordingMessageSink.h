@@ -15,8 +15,15 @@ public:
         icons.push_back(icon);
     }
 
+    Answer AskYesNo(const std::string& text) override {
+        questions.push_back(text);
+        return nextAnswer;
+    }
+
     std::vector<std::string> messages;
     std::vector<Icon> icons;
+    std::vector<std::string> questions;
+    Answer nextAnswer = Answer::yes; // what the next question is answered
 };
 
 } // namespace kora::test
