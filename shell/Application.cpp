@@ -87,7 +87,7 @@ void Application::BuildEngine(IProfile& profile, AutostartEntry* autostart) {
     m_engine = std::make_unique<ScheduleEngine>(services);
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::ending, this,
-            [this] { Exit(ExitReason::sessionEnd); });
+            [this] { Exit(ExitSequence::Reason::sessionEnd); });
 }
 
 bool Application::PutOnBus() {
@@ -114,9 +114,11 @@ int Application::RunScheduler() {
         return 1;
     }
     m_frontEnd.Attach({*m_engine, *m_service, m_line, *m_profile,
-                       m_engine->Document().GetPathName(), [this] { Exit(ExitReason::user); }});
+                       m_engine->Document().GetPathName(),
+                       [this] { Exit(ExitSequence::Reason::user); }});
     m_engine->FirstUpdate(
         {[this] { m_service->RequestNames(true); }, [this] { m_frontEnd.BeforeClock(); }});
+    m_frontEnd.Started();
     // Event files named on the command line when no scheduler was running yet.
     for (const std::string& file : m_line.files) {
         std::error_code error;
@@ -138,37 +140,27 @@ int Application::RunAutomation() {
     connect(m_service.get(), &SchedulerBusService::callerSeen, m_lifetime.get(),
             &AutomationLifetime::NoteCaller);
     connect(m_lifetime.get(), &AutomationLifetime::finished, this,
-            [this] { Exit(ExitReason::lastCallerLeft); });
+            [this] { Exit(ExitSequence::Reason::lastCallerLeft); });
     m_service->RequestNames(false);
     return QCoreApplication::exec();
 }
 
-void Application::Exit(ExitReason reason) {
+void Application::Exit(ExitSequence::Reason reason) {
     if (m_exiting) {
         return;
     }
-    // Only the user's Exit asks, and only its failed save keeps the scheduler running:
-    // the end of the session does not wait for anybody.
-    if (reason == ExitReason::user && !m_frontEnd.ConfirmExit()) {
-        return;
-    }
     m_exiting = true;
-    m_frontEnd.Closing();
-    if (!m_line.automation && reason == ExitReason::user && m_engine->Document().IsModified() &&
-        !m_engine->SaveModified()) {
-        m_exiting = false; // shown already; the file on disk is as it was
-        m_frontEnd.ExitRefused();
+    const ExitSequence::Result result =
+        ExitSequence::Run(reason, m_frontEnd, *m_engine, !m_line.automation, [this] {
+            if (m_iniProfile != nullptr) {
+                m_iniProfile->Sync();
+            }
+        });
+    if (!result.ends) {
+        m_exiting = false;
         return;
     }
-    m_engine->Shutdown();
-    if (!m_line.automation) {
-        if (!m_engine->SaveModified()) {
-            m_exitCode = 1; // shown already; the file on disk is as it was
-        }
-        m_frontEnd.Detach();
-        m_engine->SaveOptions();
-        m_iniProfile->Sync();
-    }
+    m_exitCode = result.exitCode;
     if (m_service) {
         m_service->ReleaseNames();
     }

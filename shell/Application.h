@@ -2,6 +2,7 @@
 
 #include "core/SystemClock.h"
 #include "shell/CommandLine.h"
+#include "shell/ExitSequence.h"
 #include "shell/SoundChime.h"
 #include "store/AutostartEntry.h"
 #include "store/ScheduleFile.h"
@@ -44,13 +45,11 @@ public:
     int Run(int argc, char** argv);
 
 private:
-    enum class ExitReason { sessionEnd, user, lastCallerLeft };
-
     int RunScheduler();
     int RunAutomation();
     void BuildEngine(IProfile& profile, AutostartEntry* autostart);
     bool PutOnBus();
-    void Exit(ExitReason reason);
+    void Exit(ExitSequence::Reason reason);
     void TearDown();
 
     CommandLine m_line;

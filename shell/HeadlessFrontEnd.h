@@ -14,6 +14,7 @@ public:
     IMessageSink& Messages() override { return m_messages; }
     void Attach(const Scheduler&) override {}
     void BeforeClock() override {}
+    void Started() override {}
     bool ConfirmExit() override { return true; }
     void Closing() override {}
     void ExitRefused() override {}

@@ -40,6 +40,8 @@ public:
     virtual void Attach(const Scheduler& scheduler) = 0;
     // Between the first refresh and the start of the clock (the Welcome page).
     virtual void BeforeClock() = 0;
+    // The first update is done: the main window shows itself (unless in the tray).
+    virtual void Started() = 0;
     // The user chose Exit: false keeps the scheduler running (AskOnExit's question).
     virtual bool ConfirmExit() = 0;
     // Exit goes ahead: before the schedule is saved (the tray icon goes).

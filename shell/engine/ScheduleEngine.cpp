@@ -43,6 +43,31 @@ void ScheduleEngine::FirstUpdate(const FirstUpdateHooks& hooks) {
     m_timer.Start();
 }
 
+bool ScheduleEngine::NewSchedule(const FirstUpdateHooks& hooks) {
+    if (!m_doc.SaveModified()) {
+        return false;
+    }
+    m_doc.OnNewDocument();
+    FirstUpdate(hooks);
+    return true;
+}
+
+bool ScheduleEngine::OpenScheduleFile(const std::string& path, const FirstUpdateHooks& hooks) {
+    if (!m_doc.SaveModified()) {
+        return false;
+    }
+    if (!m_doc.OnOpenDocument(path)) {
+        return false;
+    }
+    FirstUpdate(hooks);
+    return true;
+}
+
+bool ScheduleEngine::SaveSchedule() {
+    m_doc.SetModifiedFlag(true);
+    return m_doc.SaveModified();
+}
+
 bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& date,
                                  const std::string& time) {
     if (m_worker.IsBusy()) {

@@ -70,6 +70,17 @@ public:
     // active, and the one-second clock starts.
     void FirstUpdate(const FirstUpdateHooks& hooks);
 
+    // The window's New: a modified schedule is saved first (false when that fails); the
+    // events stay (New does not clear the document), under the schedule file's path and
+    // not modified; then the first update runs again.
+    bool NewSchedule(const FirstUpdateHooks& hooks);
+    // The window's Open: a modified schedule is saved first; then the file is read into
+    // the schedule and becomes its path (a file that cannot be read changes nothing, and
+    // says why); then the first update runs again.
+    bool OpenScheduleFile(const std::string& path, const FirstUpdateHooks& hooks);
+    // The window's Save: the schedule is written to its path now.
+    bool SaveSchedule();
+
     // Changes from outside; each is carried out at once, or after the recorder calls in
     // progress.
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);

@@ -5,9 +5,25 @@
 #include "shell/launch/BusForwarder.h"
 #include "shell/launch/ProgramModule.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace kora {
+namespace {
+
+// Whether windows can be shown: an X or Wayland display, or a Qt platform chosen by hand
+// (such as offscreen).
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int Launcher::Main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -27,22 +43,32 @@ int Launcher::Main(int argc, char** argv) {
         }
         return 0;
     }
-    const bool opensFiles = line.mode == CommandLine::run && !line.files.empty() &&
-                            !line.automation && !line.registerOnly && !line.unregister;
-    if (!opensFiles) {
+    const bool starts =
+        line.mode == CommandLine::run && !line.automation && !line.registerOnly && !line.unregister;
+    if (!starts) {
         return ProgramModule::Run(argc, argv);
     }
-    switch (BusForwarder::Forward(line.files, std::cerr)) {
-    case BusForwarder::Result::forwarded:
-        return 0;
-    case BusForwarder::Result::failed:
-        return 1;
-    case BusForwarder::Result::noInstance:
-        break;
+    if (!line.files.empty()) {
+        switch (BusForwarder::Forward(line.files, std::cerr)) {
+        case BusForwarder::Result::forwarded:
+            return 0;
+        case BusForwarder::Result::failed:
+            return 1;
+        case BusForwarder::Result::noInstance:
+            break;
+        }
+        // No scheduler runs: this one starts and opens the files. (One that ended half
+        // way through gets every file again from the new one; duplicates are dropped.)
     }
-    // No scheduler runs: this one starts and opens the files. (One that ended half way
-    // through gets every file again from the new one; the import drops duplicates.)
-    return ProgramModule::Run(argc, argv);
+    if (line.headless) {
+        return ProgramModule::Run(argc, argv);
+    }
+    if (!HasDisplay()) {
+        std::cerr << ConsoleText::kPrefix << "there is no display; running without windows "
+                  << "(as with --headless)\n";
+        return ProgramModule::Run(argc, argv);
+    }
+    return ProgramModule::Run(argc, argv, ProgramModule::kWindowsFileName);
 }
 
 } // namespace kora

@@ -23,13 +23,13 @@ std::string ExecutableFolder() {
 
 } // namespace
 
-int ProgramModule::Run(int argc, char** argv) {
+int ProgramModule::Run(int argc, char** argv, const char* fileName) {
     const std::string folder = ExecutableFolder();
     // Installed: in the program's own folder under the library folder. Built: beside
     // the executable.
     const std::string candidates[] = {
-        folder + "/" KORA_PROGRAM_DIR_FROM_BIN "/" + kFileName,
-        folder + "/" + kFileName,
+        folder + "/" KORA_PROGRAM_DIR_FROM_BIN "/" + fileName,
+        folder + "/" + fileName,
     };
     std::string failures;
     for (const std::string& path : candidates) {
@@ -49,7 +49,7 @@ int ProgramModule::Run(int argc, char** argv) {
         }
         return entry(argc, argv); // the library stays loaded until the process ends
     }
-    std::cerr << ConsoleText::kPrefix << "cannot load the program library " << kFileName
+    std::cerr << ConsoleText::kPrefix << "cannot load the program library " << fileName
               << (failures.empty() ? " (it is not installed beside the executable)"
                                    : ": " + ConsoleText::Printable(failures))
               << "\n";

@@ -10,10 +10,12 @@ namespace kora {
 // on standard error and returns 1; otherwise returns the program's exit status.
 class ProgramModule {
 public:
+    // The program without windows (Qt Core and D-Bus), and with them (Qt Widgets too).
     static constexpr const char* kFileName = "libkorascheduler.so";
+    static constexpr const char* kWindowsFileName = "libkorascheduler-windows.so";
     static constexpr const char* kEntry = "KoraSchedulerProgramMain";
 
-    static int Run(int argc, char** argv);
+    static int Run(int argc, char** argv, const char* fileName = kFileName);
 };
 
 } // namespace kora
