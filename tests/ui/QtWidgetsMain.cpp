@@ -1,4 +1,6 @@
 // Widget tests: real widgets on the offscreen platform unless a display is asked for.
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    setenv("TZ", "UTC", 1); // the schedule's times are local times
+    tzset();
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,94 @@
+// The event list: its columns and texts, and its sort.
+#include "tests/ui/Screenshots.h"
+#include "tests/ui/WindowsFixture.h"
+#include "ui/window/StartText.h"
+
+#include <QHeaderView>
+
+namespace kora {
+namespace {
+
+using test::WindowsFixture;
+
+const std::time_t kBase = 1800000000 - 1800000000 % 86400 + 20 * 3600; // an evening, UTC
+
+class EventListTest : public WindowsFixture {};
+
+TEST_F(EventListTest, ColumnsRowsAndStates) {
+    Schedule({{"Das Erste", "Tagesschau", kBase, kBase + 900, EventStatus::on},
+              {"ZDF", "heute", kBase + 3600, kBase + 4500, EventStatus::active},
+              {"arte", "Doku", kBase + 7200, kBase + 9000, EventStatus::off},
+              {"3sat", "Kultur", kBase - 86400, kBase - 80000, EventStatus::expired}});
+    Start();
+    QStringList titles;
+    for (int column = 0; column < 6; ++column) {
+        titles << List().model()->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{"Event", "Setting", "Next Occurrence", "Recurrence", "Status",
+                                   "Remark"}));
+    EXPECT_EQ(Column(0), (QStringList{"Record", "Record", "Record", "Record"}));
+    EXPECT_EQ(Column(1), (QStringList{"Das Erste", "ZDF", "arte", "3sat"}));
+    EXPECT_EQ(Column(3).first(), "One Time Only");
+    EXPECT_EQ(Column(4), (QStringList{"on", "active", "off", "expired"}));
+    EXPECT_EQ(Column(5), (QStringList{"Tagesschau", "heute", "Doku", "Kultur"}));
+    Window().resize(760, 300);
+    test::SaveScreenshot(Window(), "main-window");
+}
+
+TEST(StartText, LocaleTextsAndTheSpecialDays) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    COleDateTime value;
+    value.SetDateTime(2004, 3, 15, 22, 15, 0);
+    EXPECT_EQ(StartText::Of(value, us), "3/15/04 10:15:00 PM");
+    value.SetDateTime(2004, 3, 15, 0, 0, 0);
+    EXPECT_EQ(StartText::Of(value, us), "3/15/04") << "midnight: the date only";
+    EXPECT_EQ(StartText::Of(COleDateTime(0.75, COleDateTime::valid), us), "6:00:00 PM")
+        << "day 0: the time only";
+    EXPECT_EQ(StartText::Of(COleDateTime(1.0, COleDateTime::invalid), us), "Invalid DateTime");
+    EXPECT_EQ(StartText::Of(COleDateTime(1.0, COleDateTime::null), us), "");
+    EXPECT_EQ(StartText::Of(COleDateTime(1e9, COleDateTime::valid), us), "Invalid DateTime");
+}
+
+TEST_F(EventListTest, SortByHeaderClicksSavedAndRestored) {
+    Schedule({{"abc", "b", kBase, kBase + 60, EventStatus::active},
+              {"\xC3\xA4rte", "a", kBase + 60, kBase + 120, EventStatus::on},
+              {"ABC", "c", kBase + 120, kBase + 180, EventStatus::expired},
+              {"Zdf", "d", kBase + 180, kBase + 240, EventStatus::off}});
+    Start();
+    QHeaderView* header = List().horizontalHeader();
+    // Fresh options: column 0 ascending, every row equal, the document's order.
+    EXPECT_EQ(List().SortColumn(), 0);
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(Column(1), (QStringList{"abc", "\u00e4rte", "ABC", "Zdf"}));
+
+    emit header->sectionClicked(4);
+    EXPECT_EQ(Column(4), (QStringList{"expired", "on", "off", "active"}));
+    emit header->sectionClicked(4);
+    EXPECT_EQ(Column(4), (QStringList{"active", "off", "on", "expired"}));
+    EXPECT_FALSE(List().SortAscending());
+    emit header->sectionClicked(1);
+    EXPECT_TRUE(List().SortAscending());
+    // abc and ABC are equal (their order stays); a byte above 127 after every ASCII one.
+    EXPECT_EQ(Column(1), (QStringList{"abc", "ABC", "Zdf", "\u00e4rte"}));
+    EXPECT_EQ(engine->Options().m_nSortCol, 1);
+    EXPECT_EQ(engine->Options().m_bSortAsc, 1);
+
+    // A refresh keeps the sort; so does a restart with the options saved.
+    Doc().UpdateAllViews();
+    EXPECT_EQ(Column(1), (QStringList{"abc", "ABC", "Zdf", "\u00e4rte"}));
+    emit header->sectionClicked(5); // Remark sorts by the title it shows
+    EXPECT_EQ(Column(5), (QStringList{"a", "b", "c", "d"}));
+    emit header->sectionClicked(2);
+    emit header->sectionClicked(2);
+    engine->SaveOptions();
+    frontEnd.reset();
+    service.reset();
+    engine.reset();
+    Start();
+    EXPECT_EQ(List().SortColumn(), 2);
+    EXPECT_FALSE(List().SortAscending());
+    EXPECT_EQ(Column(1), (QStringList{"Zdf", "ABC", "\u00e4rte", "abc"}));
+}
+
+} // namespace
+} // namespace kora

@@ -1,0 +1,211 @@
+// The list's commands, the dialogs they open, and what goes on behind those dialogs.
+#include "ui/window/ListCommands.h"
+
+#include "tests/ui/WindowsFixture.h"
+#include "ui/dialogs/ChangeEventDialog.h"
+#include "ui/dialogs/OptionsSheet.h"
+#include "ui/window/UserInputGate.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace kora {
+namespace {
+
+using test::WindowsFixture;
+
+const std::time_t kNow = 1800000000 - 1800000000 % 3600 + 600; // ten past a whole hour, UTC
+
+class ListCommandsTest : public WindowsFixture {
+protected:
+    // Four events: one recording now (active), one to come (on), one over (expired), and
+    // one more to come.
+    void StartWithEvents() {
+        Schedule({{"A", "Active", kNow - 600, kNow + 3000, EventStatus::active},
+                  {"B", "Coming", kNow + 3600, kNow + 4500, EventStatus::on},
+                  {"C", "Over", kNow - 7200, kNow - 6300, EventStatus::expired},
+                  {"D", "Later", kNow + 7200, kNow + 8100, EventStatus::on}});
+        clock.now = static_cast<std::int64_t>(kNow) * 1000;
+        Start();
+        WaitForRecorder(); // the first update posts the active event
+        ASSERT_EQ(recorder.Calls(), (std::vector<std::string>{"19 1101 28106", "14", "9 -1"}));
+    }
+
+    void Mark(int row) { List().MarkRow(row); }
+    QAction* Do(Command command) { return Window().Action(command); }
+};
+
+TEST_F(ListCommandsTest, CreateShowsWhereEventsComeFrom) {
+    Start();
+    Do(Command::create)->trigger();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], ListCommands::kCreateText);
+    EXPECT_EQ(messages.icons[0], IMessageSink::Icon::exclamation);
+}
+
+TEST_F(ListCommandsTest, SelectAllThenChangeActsOnTheMarkOnly) {
+    StartWithEvents();
+    Mark(1);
+    Do(Command::selectAll)->trigger();
+    EXPECT_EQ(List().SelectedCount(), 4);
+    QString station;
+    OnNextDialog([&station](QWidget* dialog) {
+        station = static_cast<ChangeEventDialog*>(dialog)->Item()->m_strStation.c_str();
+        static_cast<ChangeEventDialog*>(dialog)->CancelButton()->click();
+    });
+    Do(Command::change)->trigger();
+    EXPECT_EQ(station, "B");
+}
+
+TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndNoRecorderCall) {
+    StartWithEvents();
+    int refreshes = 0;
+    QObject::connect(List().model(), &QAbstractItemModel::modelReset,
+                     [&refreshes] { ++refreshes; });
+    Mark(0);
+    Do(Command::selectAll)->trigger();
+    Do(Command::deleteEvent)->trigger();
+    EXPECT_TRUE(Doc().m_items.empty());
+    EXPECT_EQ(List().model()->rowCount(), 0);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(Doc().IsModified());
+    WaitForRecorder();
+    EXPECT_EQ(recorder.Calls().size(), 3u) << "the recording goes on";
+    EXPECT_FALSE(Do(Command::closeWindow)->isEnabled()) << "Close needs a selection";
+}
+
+TEST_F(ListCommandsTest, TurnOffTheRecordedEventStopsIt) {
+    StartWithEvents();
+    Mark(0);
+    Do(Command::turnOff)->trigger();
+    WaitForRecorder();
+    EXPECT_EQ(Doc().m_items[0]->m_nStatus, EventStatus::off);
+    EXPECT_EQ(recorder.Calls().back(), "9 0");
+}
+
+TEST_F(ListCommandsTest, TurnOffAnExpiredEventShowsOffUntilTheNextTick) {
+    StartWithEvents();
+    Mark(2);
+    Do(Command::turnOff)->trigger();
+    WaitForRecorder();
+    EXPECT_EQ(Column(4)[2], "off");
+    TickAt(kNow + 1);
+    WaitForRecorder();
+    EXPECT_EQ(Column(4)[2], "expired");
+}
+
+TEST_F(ListCommandsTest, ADoubleClickOnEmptySpaceChangesTheMarkedEvent) {
+    StartWithEvents();
+    Mark(3);
+    bool opened = false;
+    OnNextDialog([&opened](QWidget* dialog) {
+        opened = static_cast<ChangeEventDialog*>(dialog)->Item()->m_strStation == "D";
+        static_cast<ChangeEventDialog*>(dialog)->CancelButton()->click();
+    });
+    Window().resize(600, 400);
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, QPoint(20, 300));
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(ListCommandsTest, ChangeWritesTheEventMarksModifiedAndRefreshes) {
+    StartWithEvents();
+    Doc().SetModifiedFlag(false);
+    Mark(1);
+    OnNextDialog([](QWidget* dialog) {
+        auto* change = static_cast<ChangeEventDialog*>(dialog);
+        change->StartTime()->setTime(change->StartTime()->time().addSecs(60));
+        change->OkButton()->click();
+    });
+    Do(Command::change)->trigger();
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_TRUE(Doc().m_items[1]->m_dtStart == COleDateTime::FromEpochSeconds(kNow + 3660));
+}
+
+TEST_F(ListCommandsTest, ACancelRequestWhileTheChangeDialogIsOpen) {
+    StartWithEvents();
+    Mark(1);
+    OnNextDialog([this](QWidget* dialog) {
+        // A CancelEvent from the bus, served by the dialog's own loop.
+        const CItem& item = *Doc().m_items[1];
+        EXPECT_TRUE(Doc().RemoveEvent(&item));
+        Doc().UpdateAllViews();
+        static_cast<ChangeEventDialog*>(dialog)->OkButton()->click();
+    });
+    Do(Command::change)->trigger();
+    EXPECT_EQ(Doc().m_items.size(), 3u);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back(), ChangeEventDialog::kEventGone);
+    EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));
+}
+
+TEST_F(ListCommandsTest, ATickWhileTheOptionsSheetIsOpenShowsBehindIt) {
+    StartWithEvents();
+    QString statusBehind;
+    OnNextDialog([this, &statusBehind](QWidget* sheet) {
+        TickAt(kNow + 3601); // B begins
+        WaitForRecorder();
+        statusBehind = Column(4)[1];
+        static_cast<OptionsSheet*>(sheet)->CancelButton()->click();
+    });
+    Do(Command::options)->trigger();
+    EXPECT_EQ(statusBehind, "active");
+}
+
+TEST_F(ListCommandsTest, PreviewPostsAndAFailureShowsTheRecordersMessage) {
+    recorder.failures[9] = "Disk full";
+    Start();
+    Schedule({});
+    Doc().m_items.push_back(std::make_unique<CItem>());
+    Doc().m_items[0]->m_nTransportStreamId = 7;
+    Doc().m_items[0]->m_nServiceId = 8;
+    Doc().m_items[0]->m_nStatus = EventStatus::expired;
+    Doc().UpdateAllViews();
+    Mark(0);
+    Do(Command::preview)->trigger();
+    WaitForRecorder();
+    EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{"19 7 8", "14", "9 -1"}));
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back(), "Disk full");
+    EXPECT_EQ(messages.icons.back(), IMessageSink::Icon::stop);
+    EXPECT_EQ(Doc().m_items[0]->m_nStatus, EventStatus::expired) << "nothing changes";
+}
+
+// Keeps the keys a widget receives.
+class KeyRecorder : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            keys << static_cast<QKeyEvent*>(event)->text();
+        }
+        return false;
+    }
+    QStringList keys;
+};
+
+TEST_F(ListCommandsTest, InputWaitsWhileTheRecorderIsCalledAndRunsAfterwards) {
+    StartWithEvents();
+    Mark(0);
+    KeyRecorder received;
+    List().installEventFilter(&received);
+    Do(Command::preview)->trigger(); // two seconds on the recorder
+    ASSERT_TRUE(engine->IsRecorderBusy());
+    EXPECT_TRUE(frontEnd->InputGate()->IsHolding());
+    EXPECT_EQ(Window().statusBar()->currentMessage(), ScheduleEngine::kWaitingForRecorder);
+    QTest::keyClick(&List(), Qt::Key_X);
+    QTest::keyClick(&List(), Qt::Key_Y);
+    QTest::keyClick(&List(), Qt::Key_Z);
+    EXPECT_TRUE(received.keys.isEmpty()) << "not acted upon while the recorder is called";
+    EXPECT_GE(frontEnd->InputGate()->Held(), 6u);
+    WaitForRecorder();
+    EXPECT_FALSE(frontEnd->InputGate()->IsHolding());
+    EXPECT_EQ(frontEnd->InputGate()->Held(), 0u);
+    EXPECT_EQ(received.keys, (QStringList{"x", "y", "z"})) << "afterwards, in their order";
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Ready");
+    List().removeEventFilter(&received);
+}
+
+} // namespace
+} // namespace kora

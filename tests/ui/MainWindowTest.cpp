@@ -1,0 +1,151 @@
+// The main window and the tray: what closing, reopening and Exit do, and the options that
+// govern them.
+#include "tests/ui/Screenshots.h"
+#include "tests/ui/WindowsFixture.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace kora {
+namespace {
+
+using test::WindowsFixture;
+using Reason = ExitSequence::Reason;
+
+class MainWindowTest : public WindowsFixture {};
+
+TEST_F(MainWindowTest, CloseHidesIntoTheTrayWithOneReminder) {
+    Start();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Tray().IsPresent());
+    EXPECT_EQ(Window().windowTitle(), "Koravia Scheduler");
+
+    Window().close(); // the close button, Alt+F4 and the window menu all arrive here
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(Tray().IsPresent());
+    EXPECT_EQ(Tray().RemindersShown(), 1);
+
+    emit Tray().showRequested(); // a double click on the icon
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(Tray().IsPresent());
+    Window().close();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(Tray().RemindersShown(), 1) << "no second balloon";
+    EXPECT_EQ(exitRequests, 0) << "closing never ends the scheduler";
+}
+
+TEST_F(MainWindowTest, ATrayStartShowsNoWindowAndNeverTheReminder) {
+    Start({"/tray"});
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(Tray().IsPresent());
+    emit Tray().showRequested();
+    EXPECT_TRUE(Window().isVisible());
+    Window().close();
+    EXPECT_EQ(Tray().RemindersShown(), 0);
+}
+
+TEST_F(MainWindowTest, AClickOnTheReminderKeepsItsPromise) {
+    Start();
+    Window().close();
+    EXPECT_EQ(Tray().RemindersShown(), 1);
+    emit Tray().remindersDeclined();
+    EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "TrayReminder"})), 0);
+    frontEnd.reset();
+    service.reset();
+    engine.reset();
+    Start(); // a later run
+    Window().close();
+    EXPECT_EQ(Tray().RemindersShown(), 0);
+}
+
+TEST_F(MainWindowTest, ExitRemovesTheIconSavesAndWritesThePlacement) {
+    Start();
+    Window().close();
+    const std::time_t now = std::time(nullptr);
+    Doc().m_items.push_back(std::make_unique<CItem>());
+    Doc().m_items.back()->m_dtStart = COleDateTime::FromEpochSeconds(now);
+    Doc().SetModifiedFlag(true);
+    messages.nextAnswer = IMessageSink::Answer::yes;
+    const ExitSequence::Result result = Exit();
+    EXPECT_TRUE(result.ends);
+    EXPECT_EQ(messages.questions.size(), 1u) << "AskOnExit is on by default";
+    EXPECT_FALSE(frontEnd->Tray()->IsPresent());
+    EXPECT_EQ(frontEnd->Window(), nullptr);
+    ScheduleLoadResult saved = storage.Load(schedulePath);
+    ASSERT_EQ(saved.outcome, ScheduleLoadResult::loaded);
+    EXPECT_EQ(saved.items.size(), 1u);
+    EXPECT_TRUE(profile.Has("Position"));
+}
+
+TEST_F(MainWindowTest, AskOnExitAsksTheUserNotTheSession) {
+    Start();
+    messages.nextAnswer = IMessageSink::Answer::no;
+    EXPECT_FALSE(Exit().ends);
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(messages.questions[0], WindowsFrontEnd::kExitQuestion);
+    EXPECT_TRUE(Window().isVisible());
+
+    EXPECT_TRUE(Exit(Reason::sessionEnd).ends) << "the session's end never asks";
+    EXPECT_EQ(messages.questions.size(), 1u);
+}
+
+TEST_F(MainWindowTest, WithoutAskOnExitExitDoesNotAsk) {
+    profile.values[{"Settings", "AskOnExit"}] = 0;
+    Start();
+    EXPECT_TRUE(Exit().ends);
+    EXPECT_TRUE(messages.questions.empty());
+}
+
+TEST_F(MainWindowTest, AFailingSaveAtExitKeepsTheSchedulerReachable) {
+    Start();
+    schedulePath = temp.path(); // a folder: the save cannot replace it
+    Doc().SetPathName(temp.path());
+    Doc().SetModifiedFlag(true);
+    Window().close();
+    const ExitSequence::Result result = Exit();
+    EXPECT_FALSE(result.ends);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_NE(messages.messages.back().find(temp.path()), std::string::npos);
+    EXPECT_TRUE(Tray().IsPresent()) << "the icon is back";
+    EXPECT_NE(frontEnd->Window(), nullptr);
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(MainWindowTest, PlayChimeOffGivesNoChime) {
+    const std::time_t hour = 1800000000 - 1800000000 % 3600; // minute 0 of an hour
+    Start();
+    TickAt(hour);
+    EXPECT_EQ(chime.plays, 1);
+    engine->Options().m_bPlayChime = 0;
+    TickAt(hour + 3600);
+    EXPECT_EQ(chime.plays, 1);
+}
+
+TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
+    Start();
+    QStringList menus;
+    for (QAction* menu : Window().menuBar()->actions()) {
+        menus << menu->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&Event", "&Change", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(Window().Action(Command::create)->text(), "&Create...\tCtrl+R");
+    EXPECT_TRUE(Window().Action(Command::create)->shortcut().isEmpty()) << "text only";
+    EXPECT_EQ(Window().Action(Command::deleteEvent)->statusTip(), "Delete the selected event");
+    EXPECT_EQ(Window().Action(Command::preview)->statusTip(),
+              "Simulate the selected event by posting it to Koravia");
+    EXPECT_FALSE(Window().Action(Command::adjustDateTime)->isEnabled());
+    EXPECT_FALSE(Window().Action(Command::closeWindow)->isEnabled()) << "nothing selected";
+    EXPECT_EQ(Window().Action(Command::newSchedule)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(Window().ToolBar()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Ready");
+    Window().Action(Command::toolbar)->trigger();
+    EXPECT_FALSE(Window().ToolBar()->isVisibleTo(&Window()));
+    EXPECT_FALSE(Window().Action(Command::toolbar)->isChecked());
+    Window().Action(Command::statusBar)->trigger();
+    EXPECT_FALSE(Window().statusBar()->isVisibleTo(&Window()));
+}
+
+} // namespace
+} // namespace kora

@@ -1,0 +1,127 @@
+#include "ui/window/ListCommands.h"
+
+#include "core/IMessageSink.h"
+#include "shell/engine/ScheduleEngine.h"
+#include "ui/dialogs/ChangeEventDialog.h"
+#include "ui/dialogs/OptionsSheet.h"
+#include "ui/window/EventListView.h"
+#include "ui/window/EventRemovalWatch.h"
+#include "ui/window/MainWindow.h"
+
+#include <algorithm>
+
+#include <QMenu>
+
+namespace kora {
+
+ListCommands::ListCommands(ScheduleEngine& engine, MainWindow& window, IMessageSink& messages,
+                           QObject* parent)
+    : QObject(parent), m_engine(engine), m_window(window), m_list(*window.List()),
+      m_messages(messages) {
+    const auto bind = [this](Command command, void (ListCommands::*handler)()) {
+        connect(m_window.Action(command), &QAction::triggered, this, handler);
+    };
+    bind(Command::create, &ListCommands::Create);
+    bind(Command::change, &ListCommands::Change);
+    bind(Command::deleteEvent, &ListCommands::Delete);
+    bind(Command::selectAll, &ListCommands::SelectAll);
+    bind(Command::preview, &ListCommands::Preview);
+    bind(Command::turnOff, &ListCommands::TurnOff);
+    bind(Command::closeWindow, &ListCommands::Close);
+    bind(Command::openWindow, &ListCommands::Open);
+    bind(Command::options, &ListCommands::Options);
+    // A double click anywhere in the list is Change, whatever it hit.
+    connect(&m_list, &EventListView::doubleClickedAnywhere, this, &ListCommands::Change);
+    connect(&m_list, &EventListView::contextMenuAt, this,
+            [this](const QPoint& at) { m_window.ContextMenu()->exec(at); });
+    connect(&m_list, &EventListView::selectionChanged, this, &ListCommands::UpdateEnabled);
+    UpdateEnabled();
+}
+
+void ListCommands::UpdateEnabled() {
+    const bool selected = m_list.SelectedCount() > 0;
+    for (const Command command : {Command::closeWindow, Command::change, Command::preview,
+                                  Command::deleteEvent, Command::turnOff}) {
+        m_window.Action(command)->setEnabled(selected);
+    }
+}
+
+void ListCommands::Create() {
+    m_messages.ShowMessage(kCreateText, IMessageSink::Icon::exclamation);
+}
+
+void ListCommands::Change() {
+    CItem* item = m_list.MarkedEvent();
+    if (item == nullptr) {
+        return;
+    }
+    ChangeEventDialog dialog(*item, m_messages);
+    // A cancel request may remove the event while the dialog is open (its loop serves the
+    // bus): the dialog lets go of it then.
+    const EventRemovalWatch watch(m_engine.Document(), item, [&dialog] { dialog.EventRemoved(); });
+    if (dialog.exec() == QDialog::Accepted) {
+        m_engine.ChangeSchedule([](CKoraSchedulerDoc& doc) {
+            doc.SetModifiedFlag(true);
+            doc.UpdateAllViews();
+        });
+    }
+}
+
+void ListCommands::Delete() {
+    const std::vector<CItem*> selected = m_list.SelectedEvents();
+    if (selected.empty()) {
+        return;
+    }
+    // By identity, without a question; one refresh at the end; nothing to the recorder.
+    m_engine.ChangeSchedule([selected](CKoraSchedulerDoc& doc) {
+        bool removed = false;
+        for (const CItem* item : selected) {
+            removed = doc.RemoveEvent(item) || removed;
+        }
+        if (removed) {
+            doc.UpdateAllViews();
+        }
+    });
+}
+
+void ListCommands::SelectAll() {
+    m_list.SelectAllRows();
+}
+
+void ListCommands::Preview() {
+    if (const CItem* item = m_list.MarkedEvent()) {
+        m_engine.Preview(*item);
+    }
+}
+
+void ListCommands::TurnOff() {
+    const CItem* marked = m_list.MarkedEvent();
+    if (marked == nullptr) {
+        return;
+    }
+    m_engine.ChangeSchedule([marked](CKoraSchedulerDoc& doc) {
+        const auto it = std::find_if(doc.m_items.begin(), doc.m_items.end(),
+                                     [marked](const auto& item) { return item.get() == marked; });
+        if (it == doc.m_items.end()) {
+            return;
+        }
+        (*it)->m_nStatus = EventStatus::off;
+        doc.SetModifiedFlag(true);
+        doc.UpdateAllViews();
+    });
+}
+
+void ListCommands::Close() {
+    m_window.close();
+}
+
+void ListCommands::Open() {
+    m_window.BringToFront();
+}
+
+void ListCommands::Options() {
+    OptionsSheet sheet(m_engine.Options(), m_messages);
+    sheet.exec();
+}
+
+} // namespace kora

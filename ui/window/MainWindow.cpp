@@ -1,0 +1,223 @@
+#include "ui/window/MainWindow.h"
+
+#include "ui/Artwork.h"
+#include "ui/window/EventListView.h"
+#include "ui/window/LockKeyIndicators.h"
+#include "ui/window/ScheduleModel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace kora {
+namespace {
+
+// The commands: their texts (the part after a tab is the shortcut shown in the menu, and
+// is not bound), their status-bar prompts and tooltips, and the keys that are bound.
+struct ActionRow {
+    Command command;
+    const char* text;
+    const char* prompt;
+    const char* tooltip;
+    QKeySequence::StandardKey key;
+    const char* keys;
+};
+
+const ActionRow kActions[] = {
+    {Command::create, "&Create...\tCtrl+R", "Create a new event", "New event",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::closeWindow, "&Close", "Minimize to tray", "Minimize to tray",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::exit, "E&xit", "Quit the application", "Exit", QKeySequence::UnknownKey, nullptr},
+    {Command::change, "&Change Event...", "Change the selected event", "Change the selected event",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::deleteEvent, "&Delete Event\tDel", "Delete the selected event",
+     "Delete the selected event", QKeySequence::UnknownKey, nullptr},
+    {Command::selectAll, "Select&All\tCtrl+A", "Select all events", "Select all events",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::preview, "&Preview Event", "Simulate the selected event by posting it to Koravia",
+     "Simulate event", QKeySequence::UnknownKey, nullptr},
+    {Command::turnOff, "&Turn Off", "Deactivates the event", "Deactivates the event",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::adjustDateTime, "&Adjust Computer Date and Time...", "Open the date / time applet",
+     "Adjust date and time", QKeySequence::UnknownKey, nullptr},
+    {Command::options, "&Options...", "Modify the option settings", "Options",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::about, "&About Koravia Scheduler...",
+     "Display program information, version number and copyright", "About", QKeySequence::UnknownKey,
+     nullptr},
+    {Command::openWindow, "Open", "Open the Koravia Scheduler window", "Open",
+     QKeySequence::UnknownKey, nullptr},
+    {Command::newSchedule, "New", "Create a new document", "New", QKeySequence::UnknownKey,
+     "Ctrl+N"},
+    {Command::openSchedule, "Open...", "Open an existing document", "Open",
+     QKeySequence::UnknownKey, "Ctrl+O"},
+    {Command::saveSchedule, "Save", "Save the active document", "Save", QKeySequence::UnknownKey,
+     "Ctrl+S"},
+};
+
+// Keys the window takes that do nothing: the edit keys and the pane keys.
+const char* const kIdleKeys[] = {"Ctrl+Z",   "Alt+Backspace", "Ctrl+X",    "Shift+Del", "Ctrl+C",
+                                 "Ctrl+Ins", "Ctrl+V",        "Shift+Ins", "F6",        "Shift+F6"};
+
+} // namespace
+
+MainWindow::MainWindow(ScheduleModel& model, QWidget* parent)
+    : QMainWindow(parent), m_list(new EventListView(model, this)), m_placement(this) {
+    setWindowTitle(QStringLiteral("Koravia Scheduler"));
+    setWindowIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
+    setCentralWidget(m_list);
+    BuildActions();
+    BuildToolBar();
+    BuildStatusBar();
+    BuildMenus();
+    resize(720, 420);
+}
+
+void MainWindow::BuildActions() {
+    for (const ActionRow& row : kActions) {
+        auto* action = new QAction(tr(row.text), this);
+        action->setStatusTip(tr(row.prompt));
+        action->setToolTip(tr(row.tooltip));
+        if (row.keys != nullptr) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.keys)));
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action); // a key only, in no menu
+        }
+        m_actions[row.command] = action;
+    }
+    m_actions[Command::adjustDateTime]->setEnabled(false); // it has no handler
+    for (const char* keys : kIdleKeys) {
+        auto* idle = new QAction(this);
+        idle->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        idle->setShortcutContext(Qt::WindowShortcut);
+        addAction(idle);
+    }
+}
+
+void MainWindow::BuildToolBar() {
+    m_toolBar = addToolBar(tr("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setMovable(true);
+    const struct {
+        Command command;
+        const char* label;
+        const char* icon;
+    } buttons[] = {{Command::create, "Create Event", "kora-event"},
+                   {Command::deleteEvent, "Delete Event", "kora-event-off"},
+                   {Command::change, "Change Event", "kora-event-active"}};
+    for (const auto& button : buttons) {
+        QAction* action = m_actions[button.command];
+        action->setIcon(Artwork::Icon(QString::fromLatin1(button.icon)));
+        action->setIconText(tr(button.label));
+        m_toolBar->addAction(action);
+    }
+    QAction* toggle = m_toolBar->toggleViewAction();
+    toggle->setText(tr("&Toolbar"));
+    toggle->setStatusTip(tr("Show or hide the toolbar"));
+    m_actions[Command::toolbar] = toggle;
+}
+
+void MainWindow::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    auto* caps = new QLabel(bar);
+    auto* num = new QLabel(bar);
+    auto* scroll = new QLabel(bar);
+    for (QLabel* indicator : {caps, num, scroll}) {
+        indicator->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+        indicator->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(indicator);
+    }
+    new LockKeyIndicators(caps, num, scroll, this);
+    m_idleText = tr("Ready");
+    // The prompts of what is pointed at come and go; between them, the idle text.
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) {
+            statusBar()->showMessage(m_idleText);
+        }
+    });
+    bar->showMessage(m_idleText);
+    auto* toggle = new QAction(tr("&Status Bar"), this);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    toggle->setStatusTip(tr("Show or hide the status bar"));
+    connect(toggle, &QAction::toggled, bar, &QStatusBar::setVisible);
+    m_actions[Command::statusBar] = toggle;
+}
+
+void MainWindow::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* event = bar->addMenu(tr("&Event"));
+    event->addAction(m_actions[Command::create]);
+    event->addSeparator();
+    event->addAction(m_actions[Command::closeWindow]);
+    event->addAction(m_actions[Command::exit]);
+    QMenu* change = bar->addMenu(tr("&Change"));
+    change->addAction(m_actions[Command::change]);
+    change->addAction(m_actions[Command::deleteEvent]);
+    change->addSeparator();
+    change->addAction(m_actions[Command::selectAll]);
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->addAction(m_actions[Command::toolbar]);
+    view->addAction(m_actions[Command::statusBar]);
+    QMenu* tools = bar->addMenu(tr("&Tools"));
+    tools->addAction(m_actions[Command::preview]);
+    tools->addAction(m_actions[Command::turnOff]);
+    tools->addSeparator();
+    tools->addAction(m_actions[Command::adjustDateTime]);
+    tools->addAction(m_actions[Command::options]);
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->addAction(m_actions[Command::about]);
+
+    // The list's context menu: its own texts for the same commands.
+    m_contextMenu = new QMenu(this);
+    const struct {
+        Command command;
+        const char* text;
+    } items[] = {{Command::create, "Create..."},
+                 {Command::change, "Change..."},
+                 {Command::deleteEvent, "Delete"},
+                 {Command::preview, "Preview"},
+                 {Command::turnOff, "Turn Off"}};
+    for (const auto& item : items) {
+        QAction* shared = m_actions[item.command];
+        QAction* entry = m_contextMenu->addAction(tr(item.text));
+        entry->setStatusTip(shared->statusTip());
+        connect(entry, &QAction::triggered, shared, &QAction::trigger);
+        connect(shared, &QAction::changed, entry,
+                [entry, shared] { entry->setEnabled(shared->isEnabled()); });
+    }
+}
+
+void MainWindow::SetIdleText(const QString& text) {
+    m_idleText = text.isEmpty() ? tr("Ready") : text;
+    statusBar()->showMessage(m_idleText);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing hides: the scheduler keeps running in the tray until Exit.
+    event->ignore();
+    m_hiddenMinimized = isMinimized();
+    hide();
+    emit hiddenToTray();
+}
+
+void MainWindow::ShowAsItWas() {
+    if (m_hiddenMinimized) {
+        showMinimized();
+    } else {
+        show();
+    }
+}
+
+void MainWindow::BringToFront() {
+    ShowAsItWas();
+    raise();
+    activateWindow();
+}
+
+} // namespace kora

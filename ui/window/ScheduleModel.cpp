@@ -1,0 +1,124 @@
+#include "ui/window/ScheduleModel.h"
+
+#include "core/CKoraSchedulerDoc.h"
+#include "ui/Artwork.h"
+#include "ui/window/StartText.h"
+
+#include <algorithm>
+
+namespace kora {
+
+ScheduleModel::ScheduleModel(CKoraSchedulerDoc& doc, QObject* parent)
+    : QAbstractTableModel(parent), m_doc(doc), m_on(Artwork::Icon(QStringLiteral("kora-event"))),
+      m_off(Artwork::Icon(QStringLiteral("kora-event-off"))),
+      m_active(Artwork::Icon(QStringLiteral("kora-event-active"))) {
+    m_doc.AddView(this);
+    OnUpdate();
+}
+
+ScheduleModel::~ScheduleModel() {
+    m_doc.RemoveView(this);
+}
+
+void ScheduleModel::OnUpdate() {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(m_doc.m_items.size());
+    for (const auto& item : m_doc.m_items) {
+        m_rows.push_back(item.get());
+    }
+    endResetModel();
+}
+
+void ScheduleModel::OnEventRemoving(const CItem& item) {
+    const auto it = std::find(m_rows.begin(), m_rows.end(), &item);
+    if (it != m_rows.end()) {
+        const int row = static_cast<int>(it - m_rows.begin());
+        beginRemoveRows({}, row, row);
+        m_rows.erase(it);
+        endRemoveRows();
+    }
+}
+
+int ScheduleModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ScheduleModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+CItem* ScheduleModel::EventAt(int row) const {
+    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)]
+                                                             : nullptr;
+}
+
+QString ScheduleModel::StateText(int state) {
+    static const char* const kTexts[] = {"expired", "on", "off", "active"};
+    return state >= 0 && state < 4 ? QString::fromLatin1(kTexts[state])
+                                   : QStringLiteral("state %1").arg(state);
+}
+
+QIcon ScheduleModel::StateImage(int state) const {
+    switch (state) {
+    case 1:
+        return m_on;
+    case 0:
+    case 2:
+        return m_off;
+    case 3:
+        return m_active;
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
+    const CItem* item = EventAt(index.row());
+    if (item == nullptr) {
+        return {};
+    }
+    const int state = static_cast<int>(item->m_nStatus);
+    if (role == kEventRole) {
+        return QVariant::fromValue(static_cast<void*>(const_cast<CItem*>(item)));
+    }
+    if (role == Qt::DecorationRole && index.column() == 0) {
+        return StateImage(state);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+        return {};
+    }
+    switch (index.column()) {
+    case 0:
+        return tr("Record");
+    case 1:
+        return QString::fromStdString(item->m_strStation);
+    case 2:
+        return StartText::Of(item->m_dtStart);
+    case 3:
+        return tr("One Time Only");
+    case 4:
+        return StateText(state);
+    case 5:
+        return QString::fromStdString(item->m_strTitle);
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const char* const kTitles[kColumns] = {"Event",      "Setting", "Next Occurrence",
+                                                  "Recurrence", "Status",  "Remark"};
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return tr(kTitles[section]);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+} // namespace kora

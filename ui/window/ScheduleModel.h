@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/IScheduleView.h"
+
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+namespace kora {
+
+class CItem;
+class CKoraSchedulerDoc;
+
+// The list's rows: one per event of the document, in document order, rebuilt at every
+// refresh (a model reset, which the sort on top re-applies). Six columns: "Event"
+// ("Record" with the state's image), "Setting" (the station), "Next Occurrence" (the
+// start), "Recurrence" ("One Time Only"), "Status" and "Remark" (the title).
+class ScheduleModel : public QAbstractTableModel, public IScheduleView {
+    Q_OBJECT
+
+public:
+    static constexpr int kColumns = 6;
+    static constexpr int kWidths[kColumns] = {80, 80, 125, 100, 60, 150};
+    // The event a row shows (CItem*), for the commands.
+    static constexpr int kEventRole = Qt::UserRole + 1;
+
+    explicit ScheduleModel(CKoraSchedulerDoc& doc, QObject* parent = nullptr);
+    ~ScheduleModel() override;
+
+    void OnUpdate() override;
+    void OnEventRemoving(const CItem& item) override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    CItem* EventAt(int row) const;
+    // The state's text ("expired", "on", "off", "active"; "state N" for a number a
+    // damaged file may hold) and image.
+    static QString StateText(int state);
+    QIcon StateImage(int state) const;
+
+private:
+    CKoraSchedulerDoc& m_doc;
+    std::vector<CItem*> m_rows;
+    QIcon m_on;
+    QIcon m_off;
+    QIcon m_active;
+};
+
+} // namespace kora

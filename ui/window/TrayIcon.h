@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace kora {
+
+// The scheduler's icon in the desktop's tray (a StatusNotifierItem or the X11 tray):
+// tooltip "Koravia Scheduler", the application icon, the menu "Open" / "E&xit". It
+// knows no window: it asks for one through its signals.
+class TrayIcon : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kReminderTitle = "Koravia Scheduler is still running!";
+    static constexpr const char* kReminderText =
+        "Koravia Scheduler will continue to run and handle your scheduled events while you are "
+        "logged in.\n\nClick here to not show this reminder again.";
+
+    // `reminders` false: the balloon was clicked away in an earlier run.
+    TrayIcon(bool reminders, QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // Adds the icon; with the reminder, shows the balloon too, but only when the icon
+    // was not there yet (an icon already present is left as it is).
+    void Add(bool withReminder);
+    void Remove();
+    bool IsPresent() const { return m_present; }
+    int RemindersShown() const { return m_remindersShown; }
+    // Whether the desktop shows tray icons at all.
+    static bool DesktopHasTray();
+
+signals:
+    void showRequested();
+    void exitRequested();
+    // The balloon was clicked: its promise is kept, the reminder is not shown again.
+    void remindersDeclined();
+
+private:
+    QSystemTrayIcon* m_icon;
+    QMenu* m_menu;
+    bool m_present = false;
+    bool m_reminders;
+    int m_remindersShown = 0;
+    bool m_singleActivationShows;
+};
+
+} // namespace kora

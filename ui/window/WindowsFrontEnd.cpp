@@ -1,0 +1,167 @@
+#include "ui/window/WindowsFrontEnd.h"
+
+#include "shell/CommandLine.h"
+#include "shell/dbus/SchedulerBusService.h"
+#include "shell/engine/ScheduleEngine.h"
+#include "store/CSfxWindowPos.h"
+#include "store/IProfile.h"
+#include "ui/Artwork.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/WelcomeDialog.h"
+#include "ui/window/EventListView.h"
+#include "ui/window/ListCommands.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ScheduleModel.h"
+#include "ui/window/TrayIcon.h"
+#include "ui/window/UserInputGate.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace kora {
+
+WindowsFrontEnd::WindowsFrontEnd() : m_messages(&m_boxes) {}
+
+WindowsFrontEnd::~WindowsFrontEnd() {
+    if (m_gate && qApp != nullptr) {
+        qApp->removeEventFilter(m_gate.get());
+    }
+}
+
+std::unique_ptr<QCoreApplication> WindowsFrontEnd::MakeApplication(int& argc, char** argv) {
+    auto app = std::make_unique<QApplication>(argc, argv);
+    // Hiding the window or closing a dialog never ends the scheduler: only Exit does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
+    QApplication::setDesktopFileName(QStringLiteral("org.koravia.KoraScheduler"));
+    return app;
+}
+
+void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
+    m_scheduler.emplace(scheduler);
+    ScheduleEngine& engine = scheduler.engine;
+    m_model = std::make_unique<ScheduleModel>(engine.Document());
+    m_window = std::make_unique<MainWindow>(*m_model);
+    m_boxes.SetParent(m_window.get());
+    const bool reminders = scheduler.profile.GetProfileInt("Settings", kReminderValue, 1) != 0;
+    m_tray = std::make_unique<TrayIcon>(reminders);
+    m_commands = std::make_unique<ListCommands>(engine, *m_window, *m_messages);
+
+    // The placement is restored hidden; the window shows at the end of the first update.
+    {
+        CSfxWindowPos placement(scheduler.profile, m_messages, &m_window->Placement());
+        placement.ApplyPlacement(true);
+    }
+    if (scheduler.line.trayMode) {
+        m_tray->Add(false); // tray mode wins over a maximised placement
+    }
+
+    CSfxSettings& options = engine.Options();
+    m_window->List()->ApplySort(options.m_nSortCol, options.m_bSortAsc != 0);
+    connect(m_window->List(), &EventListView::sortChanged, this, [&options](int column, bool up) {
+        options.m_nSortCol = column;
+        options.m_bSortAsc = up ? 1 : 0;
+    });
+    // Closing hides into the tray; the first time in a run not started in the tray, with
+    // the reminder.
+    connect(m_window.get(), &MainWindow::hiddenToTray, this,
+            [this] { m_tray->Add(!m_scheduler->line.trayMode); });
+    connect(m_tray.get(), &TrayIcon::showRequested, m_window.get(), &MainWindow::ShowAsItWas);
+    connect(m_tray.get(), &TrayIcon::showRequested, m_window.get(), &MainWindow::BringToFront);
+    connect(m_tray.get(), &TrayIcon::exitRequested, this, [this] { m_scheduler->requestExit(); });
+    connect(m_tray.get(), &TrayIcon::remindersDeclined, this,
+            [this] { m_scheduler->profile.WriteProfileInt("Settings", kReminderValue, 0); });
+    connect(m_window->Action(Command::exit), &QAction::triggered, this,
+            [this] { m_scheduler->requestExit(); });
+    connect(m_window->Action(Command::about), &QAction::triggered, this,
+            &WindowsFrontEnd::ShowAbout);
+    connect(&scheduler.service, &SchedulerBusService::activateRequested, m_window.get(),
+            &MainWindow::BringToFront);
+    BindScheduleFileCommands();
+
+    // While the engine waits for the recorder, the window paints and says what it waits
+    // for; the user's input waits and runs afterwards.
+    m_gate = std::make_unique<UserInputGate>();
+    qApp->installEventFilter(m_gate.get());
+    connect(&engine, &ScheduleEngine::recorderBusyChanged, m_gate.get(),
+            &UserInputGate::SetHolding);
+    connect(&engine, &ScheduleEngine::waitingFor, m_window.get(), &MainWindow::SetIdleText);
+}
+
+void WindowsFrontEnd::BindScheduleFileCommands() {
+    ScheduleEngine& engine = m_scheduler->engine;
+    const ScheduleEngine::FirstUpdateHooks again{{}, [this] { BeforeClock(); }};
+    connect(m_window->Action(Command::newSchedule), &QAction::triggered, this,
+            [&engine, again] { engine.NewSchedule(again); });
+    connect(
+        m_window->Action(Command::openSchedule), &QAction::triggered, this, [this, &engine, again] {
+            const QString file = QFileDialog::getOpenFileName(
+                m_window.get(), tr("Open"), QString(),
+                tr("KoraScheduler Files (*.tvpi)") + QStringLiteral(";;") + tr("All Files (*.*)"));
+            if (!file.isEmpty()) {
+                engine.OpenScheduleFile(file.toStdString(), again);
+            }
+        });
+    connect(m_window->Action(Command::saveSchedule), &QAction::triggered, this,
+            [&engine] { engine.SaveSchedule(); });
+}
+
+void WindowsFrontEnd::ShowAbout() {
+    AboutDialog about(m_scheduler->schedulePath, m_window.get());
+    about.exec();
+}
+
+void WindowsFrontEnd::BeforeClock() {
+    CSfxSettings& options = m_scheduler->engine.Options();
+    if (options.m_bShowWelcome == 0 || m_scheduler->line.trayMode) {
+        return;
+    }
+    WelcomeDialog welcome;
+    welcome.exec();
+    options.m_bShowWelcome = welcome.DontShow() != 0 ? 0 : 1;
+}
+
+void WindowsFrontEnd::Started() {
+    if (!m_scheduler->line.trayMode) {
+        m_window->Placement().FirstShow();
+    }
+}
+
+bool WindowsFrontEnd::ConfirmExit() {
+    if (m_scheduler->engine.Options().m_bAskOnExit == 0) {
+        return true;
+    }
+    return m_messages->AskYesNo(kExitQuestion) == IMessageSink::Answer::yes;
+}
+
+void WindowsFrontEnd::Closing() {
+    m_tray->Remove();
+}
+
+void WindowsFrontEnd::ExitRefused() {
+    // The schedule could not be saved: the scheduler stays, and stays within reach.
+    m_tray->Add(false);
+    if (!TrayIcon::DesktopHasTray() && !m_window->isVisible()) {
+        m_window->BringToFront();
+    }
+}
+
+void WindowsFrontEnd::Detach() {
+    if (!m_window) {
+        return;
+    }
+    {
+        // Loaded as the profile has it, then captured; written when it goes, if the
+        // loaded SaveOnExit says so.
+        CSfxWindowPos placement(m_scheduler->profile, m_messages, &m_window->Placement());
+        placement.CapturePlacement();
+        m_commands.reset();
+        m_window->hide();
+    }
+    m_tray->Remove();
+    m_boxes.SetParent(nullptr);
+    m_window.reset();
+    m_model.reset();
+}
+
+} // namespace kora
