@@ -66,7 +66,11 @@ int Application::Run(int argc, char** argv) {
 }
 
 void Application::TearDown() {
-    // Everything that lives in the event loop goes before the application object.
+    // Everything that lives in the event loop goes before the application object; the
+    // windows, which view the schedule, before the engine.
+    if (m_engine) {
+        m_frontEnd.Detach();
+    }
     m_lifetime.reset();
     m_service.reset();
     m_engine.reset();

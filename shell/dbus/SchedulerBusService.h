@@ -32,6 +32,7 @@ public:
     void ReleaseNames();
 
     ScheduleEngine& Engine() { return m_engine; }
+    const QDBusConnection& Connection() const { return m_connection; }
     IMessageSink& Messages() { return m_messages; }
     bool TrayMode() const { return m_trayMode; }
     // Every call the adaptors serve passes its sender here.

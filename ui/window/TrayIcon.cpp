@@ -2,27 +2,18 @@
 
 #include "ui/Artwork.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace kora {
-namespace {
 
-// Where the desktop hosts StatusNotifierItems, a click on the icon arrives only as one
-// activation: that activation opens the window too.
-bool HostReportsSingleActivations() {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return bus != nullptr &&
-           bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
-}
+TrayIcon::TrayIcon(bool reminders, bool singleActivationShows, QObject* parent)
+    : QObject(parent), m_reminders(reminders), m_singleActivationShows(singleActivationShows) {}
 
-} // namespace
-
-TrayIcon::TrayIcon(bool reminders, QObject* parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(new QMenu), m_reminders(reminders),
-      m_singleActivationShows(HostReportsSingleActivations()) {
+void TrayIcon::Create() {
+    // Made when it is first needed: a window that is never hidden needs no icon.
+    m_icon = new QSystemTrayIcon(this);
+    m_menu = new QMenu;
     m_icon->setIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
     m_icon->setToolTip(QStringLiteral("Koravia Scheduler"));
     m_menu->addAction(tr("Open"), this, &TrayIcon::showRequested);
@@ -54,6 +45,9 @@ void TrayIcon::Add(bool withReminder) {
         return; // the icon is there: no second balloon
     }
     m_present = true;
+    if (m_icon == nullptr) {
+        Create();
+    }
     m_icon->show();
     if (withReminder && m_reminders) {
         ++m_remindersShown;
@@ -64,7 +58,9 @@ void TrayIcon::Add(bool withReminder) {
 
 void TrayIcon::Remove() {
     m_present = false;
-    m_icon->hide();
+    if (m_icon != nullptr) {
+        m_icon->hide();
+    }
 }
 
 } // namespace kora

@@ -19,8 +19,10 @@ public:
         "Koravia Scheduler will continue to run and handle your scheduled events while you are "
         "logged in.\n\nClick here to not show this reminder again.";
 
-    // `reminders` false: the balloon was clicked away in an earlier run.
-    TrayIcon(bool reminders, QObject* parent = nullptr);
+    // `reminders` false: the balloon was clicked away in an earlier run. With
+    // `singleActivationShows` (a StatusNotifierItem host, which reports a click only as
+    // one activation) a single activation shows the window too.
+    TrayIcon(bool reminders, bool singleActivationShows, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // Adds the icon; with the reminder, shows the balloon too, but only when the icon
@@ -39,8 +41,10 @@ signals:
     void remindersDeclined();
 
 private:
-    QSystemTrayIcon* m_icon;
-    QMenu* m_menu;
+    void Create();
+
+    QSystemTrayIcon* m_icon = nullptr;
+    QMenu* m_menu = nullptr;
     bool m_present = false;
     bool m_reminders;
     int m_remindersShown = 0;

@@ -16,6 +16,8 @@
 #include "ui/window/UserInputGate.h"
 
 #include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QTimer>
 #include <QFileDialog>
 
 namespace kora {
@@ -44,7 +46,13 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
     m_window = std::make_unique<MainWindow>(*m_model);
     m_boxes.SetParent(m_window.get());
     const bool reminders = scheduler.profile.GetProfileInt("Settings", kReminderValue, 1) != 0;
-    m_tray = std::make_unique<TrayIcon>(reminders);
+    // Where the desktop hosts StatusNotifierItems, a click on the icon arrives only as one
+    // activation: that activation opens the window too.
+    QDBusConnectionInterface* bus = scheduler.service.Connection().interface();
+    const bool statusNotifiers =
+        bus != nullptr &&
+        bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    m_tray = std::make_unique<TrayIcon>(reminders, statusNotifiers);
     m_commands = std::make_unique<ListCommands>(engine, *m_window, *m_messages);
 
     // The placement is restored hidden; the window shows at the end of the first update.
@@ -125,6 +133,18 @@ void WindowsFrontEnd::Started() {
     if (!m_scheduler->line.trayMode) {
         m_window->Placement().FirstShow();
     }
+    if (qEnvironmentVariableIsSet("KORA_QUIT_WHEN_SHOWN")) {
+        // For the start-up benchmark: end as soon as the window has been painted once.
+        m_window->installEventFilter(this);
+    }
+}
+
+bool WindowsFrontEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window.get() && event->type() == QEvent::Paint) {
+        m_window->removeEventFilter(this);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool WindowsFrontEnd::ConfirmExit() {

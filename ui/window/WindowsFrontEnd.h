@@ -48,6 +48,9 @@ public:
     TrayIcon* Tray() const { return m_tray.get(); }
     UserInputGate* InputGate() const { return m_gate.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BindScheduleFileCommands();
     void ShowAbout();

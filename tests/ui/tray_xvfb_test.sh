@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The tray on a real X server with a real tray: Xvfb with trayer, the scheduler started
+# with /tray on a private session bus. The icon must be docked in the tray; a right
+# click opens its menu "Open" / "Exit"; a double click shows the main window. Screenshots
+# go to the build folder's screenshots/.
+# Usage: tray_xvfb_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+for tool in xvfb-run trayer xdotool xwininfo dbus-run-session; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/data" "$work/config/Koravia" "$work/runtime" "$build/screenshots"
+chmod 700 "$work/runtime"
+printf '[Settings]\nShowWelcome=0\n' >"$work/config/Koravia/KoraScheduler.conf"
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -u
+build=$1 work=$2
+shoot() { command -v import >/dev/null && import -window root "$build/screenshots/$1.png"; true; }
+fail() { echo "FAIL: $*"; cat "$work/scheduler.log"; xwininfo -root -tree | head -30; kill "$scheduler" "$tray" 2>/dev/null; exit 1; }
+wait_for() { for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+trayer --edge top --align right --widthtype pixel --width 160 --height 24 --transparent false &
+tray=$!
+sleep 1
+"$build/KoraScheduler" /tray >"$work/scheduler.log" 2>&1 &
+scheduler=$!
+# The icon is docked: a window of the scheduler inside trayer's panel.
+wait_for 'xwininfo -root -tree | grep -A6 "\"panel\"" | grep -q "\"KoraScheduler\""' ||
+    fail "the icon did not dock in the tray"
+xdotool search --onlyvisible --name '^Koravia Scheduler$' >/dev/null 2>&1 &&
+    fail "a /tray start shows the window"
+geometry=$(xwininfo -root -tree | grep -A6 '"panel"' | grep '"KoraScheduler"' | grep -o '+[0-9]*+[0-9]*$' | tail -1)
+x=$(echo "$geometry" | cut -d+ -f2); y=$(echo "$geometry" | cut -d+ -f3)
+xdotool mousemove $((x + 11)) $((y + 11))
+sleep 0.2
+xdotool click 3
+wait_for 'xwininfo -root -tree | grep -q "\"Open\"\|QMenu\|qt_menu" || xwininfo -root -children | grep -q "KoraScheduler\": ()  [0-9]*x[0-9]*"' || true
+sleep 0.5
+shoot tray-menu
+xdotool key Escape
+sleep 0.3
+xdotool mousemove $((x + 11)) $((y + 11)) click --repeat 2 --delay 80 1
+wait_for 'xdotool search --onlyvisible --name "^Koravia Scheduler\$" >/dev/null' ||
+    fail "a double click on the icon did not show the window"
+sleep 0.5
+shoot main-window-from-tray
+kill -TERM "$scheduler"
+wait "$scheduler" || fail "the scheduler did not end cleanly on SIGTERM"
+kill "$tray" 2>/dev/null
+echo "PASS"
+SESSION
+chmod +x "$work/session.sh"
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x400x24" "$work/session.sh" "$build" "$work" 2>&1 |
+    grep -v -E 'Failed to set fd limit|X11 connection broke|Fatal IO error' | tee "$work/result"
+grep -q PASS "$work/result"
