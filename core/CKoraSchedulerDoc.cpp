@@ -60,6 +60,7 @@ std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventFile(const std::string& path)
     if (!m_pReader) {
         m_pReader = m_makeReader();
         m_pReader->m_nEpgTimeOffset = m_nEpgTimeOffset;
+        m_pReader->m_bEpgTimesUtc = m_bEpgTimesUtc;
     }
     if (!m_pReader->Read(path)) {
         return nullptr;
@@ -84,9 +85,7 @@ bool CKoraSchedulerDoc::AddEvent(std::unique_ptr<CItem> item) {
 
 COleDateTime CKoraSchedulerDoc::CancelStart(const std::string& date,
                                             const std::string& time) const {
-    COleDateTime start = EpgTimeText::Compose(date, time);
-    start += COleDateTimeSpan::FromWholeHours(m_nEpgTimeOffset);
-    return start;
+    return EpgTimeText::ToLocal(EpgTimeText::Compose(date, time), m_nEpgTimeOffset, m_bEpgTimesUtc);
 }
 
 bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::string& date,

@@ -77,6 +77,8 @@ public:
     CItemArray m_items;
     std::unique_ptr<EventFileReader> m_pReader;
     std::int32_t m_nEpgTimeOffset = 0;
+    // The "EPG times are UTC" option, copied with the offset at the first update.
+    bool m_bEpgTimesUtc = false;
 
 private:
     void NotifyRemoving(const CItem& item);

@@ -1,5 +1,6 @@
 #include "core/EpgTimeText.h"
 
+#include <ctime>
 #include <limits>
 
 namespace kora {
@@ -38,6 +39,27 @@ COleDateTime EpgTimeText::Compose(std::string_view date, std::string_view time) 
                       DecimalValue(Piece(date, 6, 2)), DecimalValue(Piece(time, 0, 2)),
                       DecimalValue(Piece(time, 3, 2)), 0);
     return value;
+}
+
+COleDateTime EpgTimeText::ToLocal(const COleDateTime& epgTime, std::int32_t offsetHours, bool utc) {
+    if (!utc) {
+        COleDateTime local = epgTime;
+        local += COleDateTimeSpan::FromWholeHours(offsetHours);
+        return local;
+    }
+    SYSTEMTIME parts;
+    if (!epgTime.GetAsSystemTime(parts)) {
+        return COleDateTime(epgTime.m_dt, COleDateTime::invalid);
+    }
+    std::tm utcParts{};
+    utcParts.tm_year = parts.wYear - 1900;
+    utcParts.tm_mon = parts.wMonth - 1;
+    utcParts.tm_mday = parts.wDay;
+    utcParts.tm_hour = parts.wHour;
+    utcParts.tm_min = parts.wMinute;
+    utcParts.tm_sec = parts.wSecond;
+    const std::time_t seconds = timegm(&utcParts);
+    return COleDateTime::FromEpochSeconds(static_cast<std::int64_t>(seconds));
 }
 
 } // namespace kora

@@ -24,6 +24,14 @@ public:
     // A date text YYYYMMDD and a time text HH:MM (any separator; anything after the
     // minute ignored) composed with second 0. Invalid when the pieces do not form a date.
     static COleDateTime Compose(std::string_view date, std::string_view time);
+
+    // A programme-guide time as local time: plus the fixed offset in whole hours (the
+    // TimeZone option), or, with `utc`, taken as UTC and turned into local time by the
+    // system's time zone rules for that date (so that it follows daylight saving time).
+    // The event file reader and the cancel request both use it, so their starts compare
+    // bit for bit. In the UTC rule an invalid or unconvertible time stays invalid; the
+    // offset rule keeps the status as the offset addition does.
+    static COleDateTime ToLocal(const COleDateTime& epgTime, std::int32_t offsetHours, bool utc);
 };
 
 } // namespace kora

@@ -35,6 +35,9 @@ public:
     std::int32_t m_nServiceId = 0;
     // Hours added to every time in the file; the owner sets it once, after construction.
     std::int32_t m_nEpgTimeOffset = 0;
+    // Times in the file are UTC, turned into local time by the time zone's rules instead
+    // of the fixed offset; set once, with the offset.
+    bool m_bEpgTimesUtc = false;
 };
 
 } // namespace kora

@@ -11,6 +11,7 @@
 #include "shell/SignalWatcher.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "shell/reliability/Reliability.h"
 #include "store/IniProfile.h"
 #include "store/XdgFolders.h"
 
@@ -71,6 +72,10 @@ void Application::TearDown() {
     if (m_engine) {
         m_frontEnd.Detach();
     }
+    if (m_service) {
+        m_service->SetReliability(nullptr, nullptr);
+    }
+    m_reliability.reset();
     m_lifetime.reset();
     m_service.reset();
     m_engine.reset();
@@ -78,6 +83,12 @@ void Application::TearDown() {
     m_signals.reset();
     m_bus.reset();
     SessionBus::Disconnect();
+    QDBusConnection::disconnectFromBus(QStringLiteral("kora-system"));
+}
+
+QDBusConnection Application::SystemBus() {
+    // $DBUS_SYSTEM_BUS_ADDRESS or the system's own; logind lives there.
+    return QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("kora-system"));
 }
 
 void Application::BuildEngine(IProfile& profile, AutostartEntry* autostart) {
@@ -117,12 +128,18 @@ int Application::RunScheduler() {
     if (!PutOnBus()) {
         return 1;
     }
+    m_reliability = std::make_unique<Reliability>(*m_engine, m_frontEnd, *m_profile, SystemBus());
+    m_service->SetReliability(&m_reliability->Conflicts(), &m_reliability->Awake());
+    const QString missedWhileStopped = m_reliability->StartupSummary();
     m_frontEnd.Attach({*m_engine, *m_service, m_line, *m_profile,
                        m_engine->Document().GetPathName(),
-                       [this] { Exit(ExitSequence::Reason::user); }});
+                       [this] { Exit(ExitSequence::Reason::user); }, &m_reliability->Conflicts()});
     m_engine->FirstUpdate(
         {[this] { m_service->RequestNames(true); }, [this] { m_frontEnd.BeforeClock(); }});
     m_frontEnd.Started();
+    if (!missedWhileStopped.isEmpty()) {
+        m_messages.ShowMessage(missedWhileStopped.toStdString(), IMessageSink::Icon::exclamation);
+    }
     // Event files named on the command line when no scheduler was running yet.
     for (const std::string& file : m_line.files) {
         std::error_code error;

@@ -21,6 +21,7 @@ class IMessageSink;
 class DBusRecorderBus;
 class IProfile;
 class IniProfile;
+class Reliability;
 class ScheduleEngine;
 class SchedulerBusService;
 class SignalWatcher;
@@ -51,6 +52,7 @@ private:
     bool PutOnBus();
     void Exit(ExitSequence::Reason reason);
     void TearDown();
+    static QDBusConnection SystemBus();
 
     CommandLine m_line;
     IFrontEnd& m_frontEnd;
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<ScheduleEngine> m_engine;
     std::unique_ptr<SchedulerBusService> m_service;
     std::unique_ptr<AutomationLifetime> m_lifetime;
+    std::unique_ptr<Reliability> m_reliability;
     std::unique_ptr<SignalWatcher> m_signals;
     bool m_exiting = false;
     int m_exitCode = 0;

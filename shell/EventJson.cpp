@@ -1,6 +1,6 @@
 #include "shell/EventJson.h"
 
-#include "shell/JsonText.h"
+#include "core/JsonText.h"
 
 namespace kora {
 

@@ -12,4 +12,10 @@ std::unique_ptr<QCoreApplication> HeadlessFrontEnd::MakeApplication(int& argc, c
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+void HeadlessFrontEnd::Notify(const Notice& notice) {
+    m_messages.ShowMessage((notice.summary + QStringLiteral(": ") + notice.body).toStdString(),
+                           notice.critical ? IMessageSink::Icon::stop
+                                           : IMessageSink::Icon::information);
+}
+
 } // namespace kora

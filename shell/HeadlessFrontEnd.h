@@ -19,6 +19,7 @@ public:
     void Closing() override {}
     void ExitRefused() override {}
     void Detach() override {}
+    void Notify(const Notice& notice) override;
 
 private:
     HeadlessMessageSink m_messages;

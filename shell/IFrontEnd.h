@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 class QCoreApplication;
 
 namespace kora {
 
 class CommandLine;
+class ConflictWatch;
 class IMessageSink;
 class IProfile;
 class ScheduleEngine;
@@ -29,6 +32,8 @@ public:
         std::string schedulePath;
         // The user chose Exit (a menu, the tray): asks, saves and ends, or keeps running.
         std::function<void()> requestExit;
+        // The conflicts as they stand (the list marks the rows).
+        const ConflictWatch* conflicts = nullptr;
     };
 
     virtual ~IFrontEnd() = default;
@@ -51,6 +56,18 @@ public:
     virtual void ExitRefused() = 0;
     // The windows go, saving their placement, before the options are saved.
     virtual void Detach() = 0;
+
+    // Something the user should know of at once (a missed recording, a conflict): a
+    // desktop notification, or a line on standard error. `station` and `start` name the
+    // event it is about, if any (start 0: none).
+    struct Notice {
+        QString summary;
+        QString body;
+        bool critical = false;
+        QString station;
+        double start = 0;
+    };
+    virtual void Notify(const Notice& notice) = 0;
 };
 
 } // namespace kora

@@ -50,7 +50,11 @@ std::string XdgFolders::ConfigFolder() {
 }
 
 std::string XdgFolders::ScheduleFilePath() {
-    return ApplicationDataFolder() + "/" + kScheduleFileName;
+    return BesideSchedule(kScheduleFileName);
+}
+
+std::string XdgFolders::BesideSchedule(const char* name) {
+    return ApplicationDataFolder() + "/" + name;
 }
 
 } // namespace kora

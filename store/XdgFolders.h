@@ -19,6 +19,9 @@ public:
     // The schedule file in the data folder (with no folder, "/KoraScheduler.tvpi"), the
     // path a new schedule document gets. The one place that builds this path.
     static std::string ScheduleFilePath();
+    // A small file of the scheduler's own beside the schedule file (the journal, the
+    // heartbeat, the next wake-up).
+    static std::string BesideSchedule(const char* name);
 };
 
 } // namespace kora

@@ -4,6 +4,7 @@
 #include "shell/dbus/BusObject.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "shell/reliability/ConflictWatch.h"
 
 #include <QDBusMessage>
 
@@ -14,6 +15,16 @@ ScheduleAdaptor::ScheduleAdaptor(QObject* object, SchedulerBusService& service)
 
 bool ScheduleAdaptor::TrayMode() const {
     return m_service.TrayMode();
+}
+
+qlonglong ScheduleAdaptor::NextWakeup() const {
+    return m_service.NextWakeup();
+}
+
+QString ScheduleAdaptor::Conflicts() {
+    m_service.NoteCaller(Call().message().service());
+    return m_service.Conflicts() != nullptr ? QString::fromStdString(m_service.Conflicts()->Json())
+                                            : QStringLiteral("{\"conflicts\":[]}");
 }
 
 QString ScheduleAdaptor::ListEvents() {

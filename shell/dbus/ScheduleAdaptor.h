@@ -16,14 +16,20 @@ class ScheduleAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "KoraScheduler.Schedule")
     Q_PROPERTY(bool TrayMode READ TrayMode)
+    Q_PROPERTY(qlonglong NextWakeup READ NextWakeup)
 
 public:
     ScheduleAdaptor(QObject* object, SchedulerBusService& service);
 
     bool TrayMode() const;
+    // The next wake-up: the next due start less the lead time, seconds since 1970 UTC; 0
+    // when nothing is to come.
+    qlonglong NextWakeup() const;
 
 public slots:
     QString ListEvents();
+    // The overlapping events: {"conflicts":[{"first":{...},"second":{...}}]}.
+    QString Conflicts();
 
 private:
     // The call being served.

@@ -7,8 +7,10 @@
 #include "shell/dbus/ScheduleAdaptor.h"
 #include "shell/dbus/SystemAdaptor.h"
 #include "shell/launch/SchedulerBusNames.h"
+#include "shell/reliability/AwakeGuard.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 
 namespace kora {
 
@@ -52,6 +54,30 @@ void SchedulerBusService::RequestNames(bool application) {
                                                   QDBusConnectionInterface::DontAllowReplacement);
         m_names << name;
     }
+}
+
+void SchedulerBusService::SetReliability(const ConflictWatch* conflicts, AwakeGuard* awake) {
+    disconnect(m_wakeupChanges);
+    m_conflicts = conflicts;
+    m_awake = awake;
+    if (m_awake != nullptr) {
+        // Properties change by signal: scripts and the shutdown hook may watch it.
+        m_wakeupChanges =
+            connect(m_awake, &AwakeGuard::nextWakeupChanged, this, [this](qint64 next) {
+                QDBusMessage changed = QDBusMessage::createSignal(
+                    QString::fromLatin1(SchedulerBusNames::kDocumentPath),
+                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                    QStringLiteral("PropertiesChanged"));
+                changed << QString::fromLatin1(SchedulerBusNames::kScheduleInterface)
+                        << QVariantMap{{QStringLiteral("NextWakeup"), QVariant::fromValue(next)}}
+                        << QStringList();
+                m_connection.send(changed);
+            });
+    }
+}
+
+qint64 SchedulerBusService::NextWakeup() const {
+    return m_awake != nullptr && m_awake->NextWakeup() > 0 ? m_awake->NextWakeup() : 0;
 }
 
 void SchedulerBusService::ReleaseNames() {

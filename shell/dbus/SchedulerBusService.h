@@ -5,6 +5,8 @@
 
 namespace kora {
 
+class AwakeGuard;
+class ConflictWatch;
 class ScheduleEngine;
 class IMessageSink;
 
@@ -39,6 +41,11 @@ public:
     void NoteCaller(const QString& uniqueName) { emit callerSeen(uniqueName); }
     void RequestActivation() { emit activateRequested(); }
 
+    // The conflicts and the next wake-up, for KoraScheduler.Schedule (null: none).
+    void SetReliability(const ConflictWatch* conflicts, AwakeGuard* awake);
+    const ConflictWatch* Conflicts() const { return m_conflicts; }
+    qint64 NextWakeup() const;
+
 signals:
     void callerSeen(const QString& uniqueName);
     // org.freedesktop.Application.Activate: show the main window.
@@ -52,6 +59,9 @@ private:
     QObject* m_document;    // carries the adaptors of /KoraScheduler/Document
     QObject* m_application; // and of /org/koravia/KoraScheduler
     QStringList m_names;
+    const ConflictWatch* m_conflicts = nullptr;
+    AwakeGuard* m_awake = nullptr;
+    QMetaObject::Connection m_wakeupChanges;
 };
 
 } // namespace kora

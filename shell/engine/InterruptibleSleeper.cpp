@@ -29,4 +29,9 @@ void InterruptibleSleeper::Interrupt() {
     m_wake.notify_all();
 }
 
+void InterruptibleSleeper::Reset() {
+    const std::lock_guard lock(m_mutex);
+    m_interrupted = false;
+}
+
 } // namespace kora

@@ -28,6 +28,8 @@ public:
     void Sleep(std::chrono::milliseconds duration) override;
     // Ends the current and every later pause. Any thread.
     void Interrupt();
+    // Pauses last their length again.
+    void Reset();
 
 private:
     PauseObserver m_observer;

@@ -4,7 +4,11 @@
 #include "core/IMessageSink.h"
 #include "shell/automation/OpenCommand.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
+
+#include <QCoreApplication>
 
 namespace kora {
 
@@ -13,6 +17,8 @@ ScheduleEngine::ScheduleEngine(const Services& services, QObject* parent)
       m_doc(services.messages, services.storage, services.makeReader),
       m_options(
           std::make_unique<CSfxSettings>(services.profile, &services.messages, services.autostart)),
+      m_recordingOptions(
+          std::make_unique<CSfxRecordingOptions>(services.profile, &services.messages)),
       m_chime(services.chime, *this), m_tick(m_chime),
       m_sleeper([this](std::chrono::milliseconds pause) { PauseChanged(pause); }),
       m_client(services.recorderBus, m_sleeper), m_timer(services.clock), m_worker(this) {
@@ -33,6 +39,7 @@ void ScheduleEngine::OpenSchedule(const std::string& path) {
 
 void ScheduleEngine::FirstUpdate(const FirstUpdateHooks& hooks) {
     m_doc.m_nEpgTimeOffset = m_options->m_nTimeZone;
+    m_doc.m_bEpgTimesUtc = m_recordingOptions->m_bEpgTimesUtc != 0;
     if (hooks.registerDocument) {
         hooks.registerDocument();
     }
@@ -103,8 +110,34 @@ void ScheduleEngine::Tick() {
     if (m_worker.IsBusy() || m_shuttingDown) {
         return; // a tick that cannot run now is simply missed; the next sees a later time
     }
-    const COleDateTime now = COleDateTime::FromEpochSeconds(m_clock.NowMilliseconds() / 1000);
+    const std::int64_t seconds = m_clock.NowMilliseconds() / 1000;
+    const COleDateTime now = COleDateTime::FromEpochSeconds(seconds);
+    // An event that goes from on straight to expired was never recorded: missed.
+    std::vector<const CItem*> waiting;
+    for (const auto& item : m_doc.m_items) {
+        if (item->m_nStatus == EventStatus::on) {
+            waiting.push_back(item.get());
+        }
+    }
+    const bool gap = m_lastTickSeconds != 0 && seconds - m_lastTickSeconds > kTickGapSeconds;
+    const std::int64_t lastTick = m_lastTickSeconds;
+    m_lastTickSeconds = seconds;
     m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now);
+    std::vector<MissedEvent> missed;
+    for (const CItem* item : waiting) {
+        // Still in the schedule (the refresh may not remove events) and now expired.
+        if (item->m_nStatus == EventStatus::expired) {
+            missed.push_back({*item,
+                              lastTick == 0 ? MissedReason::beforeStart
+                              : gap         ? MissedReason::clockGap
+                                            : MissedReason::neverActive,
+                              lastTick});
+        }
+    }
+    if (!missed.empty()) {
+        emit eventsMissed(missed);
+    }
+    emit ticked(seconds);
 }
 
 void ScheduleEngine::OnUpdate() {
@@ -127,6 +160,10 @@ void ScheduleEngine::StartRecorderPass() {
     for (const auto& item : m_doc.m_items) {
         if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
             CItem copy;
+            copy.m_strStation = item->m_strStation; // for a failure's report
+            copy.m_strTitle = item->m_strTitle;
+            copy.m_dtStart = item->m_dtStart;
+            copy.m_dtEnd = item->m_dtEnd;
             copy.m_nStatus = item->m_nStatus;
             copy.m_nTransportStreamId = item->m_nTransportStreamId;
             copy.m_nServiceId = item->m_nServiceId;
@@ -138,15 +175,26 @@ void ScheduleEngine::StartRecorderPass() {
     if (!posts && !(stops && m_client.IsRecording())) {
         return;
     }
-    RunOnRecorder([this, events = std::move(events)] {
-        for (const CItem& event : events) {
-            m_client.UpdateRecorder(event);
-        }
-    });
+    // Which event the calls are for, so that a failure can name it.
+    auto current = std::make_shared<std::atomic<std::size_t>>(0);
+    RunOnRecorder(
+        [this, events, current] {
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                current->store(i);
+                m_client.UpdateRecorder(events[i]);
+            }
+        },
+        [events, current](const std::string& failure) {
+            return std::make_pair(events[std::min(current->load(), events.size() - 1)], failure);
+        });
 }
 
-void ScheduleEngine::RunOnRecorder(std::function<void()> job) {
-    m_worker.Run(std::move(job), [this](std::optional<std::string> failure) {
+void ScheduleEngine::RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent) {
+    m_worker.Run(std::move(job), [this, failedEvent](std::optional<std::string> failure) {
+        if (failure && failedEvent) {
+            const auto [event, message] = failedEvent(*failure);
+            emit postFailed(event, QString::fromStdString(message));
+        }
         RecorderCallsDone(std::move(failure));
     });
     emit recorderBusyChanged(true);
@@ -155,6 +203,10 @@ void ScheduleEngine::RunOnRecorder(std::function<void()> job) {
 
 void ScheduleEngine::Preview(const CItem& event) {
     CItem copy;
+    copy.m_strStation = event.m_strStation;
+    copy.m_strTitle = event.m_strTitle;
+    copy.m_dtStart = event.m_dtStart;
+    copy.m_dtEnd = event.m_dtEnd;
     copy.m_nStatus = event.m_nStatus;
     copy.m_nTransportStreamId = event.m_nTransportStreamId;
     copy.m_nServiceId = event.m_nServiceId;
@@ -162,7 +214,8 @@ void ScheduleEngine::Preview(const CItem& event) {
         m_pending.Other([this, copy](CKoraSchedulerDoc&) { Preview(copy); });
         return;
     }
-    RunOnRecorder([this, copy] { m_client.PostEvent(copy); });
+    RunOnRecorder([this, copy] { m_client.PostEvent(copy); },
+                  [copy](const std::string& failure) { return std::make_pair(copy, failure); });
 }
 
 void ScheduleEngine::PauseChanged(std::chrono::milliseconds pause) {
@@ -214,12 +267,38 @@ void ScheduleEngine::Shutdown() {
     m_pending.ApplyTo(m_doc);
 }
 
+std::vector<CItem> ScheduleEngine::PrepareForPowerDown() {
+    std::vector<CItem> recording;
+    for (const auto& item : m_doc.m_items) {
+        if (item->m_nStatus == EventStatus::active) {
+            recording.push_back(*item);
+        }
+    }
+    // Whatever the worker is doing ends first; its result is taken in at once.
+    const auto finishJob = [this](std::chrono::milliseconds within) {
+        if (m_worker.IsBusy()) {
+            m_worker.WaitForJobEnd(within);
+            QCoreApplication::sendPostedEvents(this);
+        }
+    };
+    m_sleeper.Interrupt();
+    finishJob(std::chrono::milliseconds(2000));
+    m_sleeper.Reset();
+    if (!m_worker.IsBusy() && m_client.IsRecording()) {
+        RunOnRecorder([this] { m_client.StopRecording(); });
+        finishJob(std::chrono::milliseconds(3000));
+    }
+    m_doc.SaveModified();
+    return recording;
+}
+
 bool ScheduleEngine::SaveModified() {
     return m_doc.SaveModified();
 }
 
 void ScheduleEngine::SaveOptions() {
     m_options.reset(); // the record writes itself, then the autostart entry
+    m_recordingOptions.reset();
 }
 
 } // namespace kora

@@ -9,6 +9,7 @@
 #include "shell/engine/PendingChanges.h"
 #include "shell/engine/RecorderWorker.h"
 #include "shell/engine/SecondTimer.h"
+#include "store/CSfxRecordingOptions.h"
 #include "store/CSfxSettings.h"
 
 #include <functional>
@@ -103,6 +104,11 @@ public:
     // caller saves.
     void Shutdown();
     bool SaveModified();
+    // The machine is going to sleep or shutting down: the recorder calls in progress end
+    // (a pause at once, a call within a few seconds), a recording in progress is stopped
+    // (the record call with 0) and a modified schedule is saved. Returns the events that
+    // were being recorded (active).
+    std::vector<CItem> PrepareForPowerDown();
     // Writes the options and then writes or removes the autostart entry.
     void SaveOptions();
     // After Shutdown: a call to the recorder that has not returned yet (a recorder that
@@ -111,8 +117,21 @@ public:
 
     CKoraSchedulerDoc& Document() { return m_doc; }
     CSfxSettings& Options() { return *m_options; }
+    CSfxRecordingOptions& RecordingOptions() { return *m_recordingOptions; }
     bool IsRecorderBusy() const { return m_worker.IsBusy(); }
     bool IsClockRunning() const { return m_timer.IsActive(); }
+
+    // A tick this long after the one before means the machine slept or the process was
+    // stopped meanwhile.
+    static constexpr std::int64_t kTickGapSeconds = 90;
+
+    enum class MissedReason { neverActive, clockGap, beforeStart };
+    // An event that turned expired without ever having been active.
+    struct MissedEvent {
+        CItem event;
+        MissedReason reason;
+        std::int64_t lastTickSeconds; // the tick before (0: none); a gap began there
+    };
 
     static constexpr const char* kStartingRecorder = "Starting the recorder...";
     static constexpr const char* kWaitingForRecorder = "Waiting for the recorder...";
@@ -122,6 +141,11 @@ signals:
     // What the scheduler waits for, in words for the status bar; empty when it waits for
     // nothing.
     void waitingFor(const QString& what);
+    // A tick ran at this time (seconds since 1970 UTC).
+    void ticked(qint64 utcSeconds);
+    void eventsMissed(const std::vector<kora::ScheduleEngine::MissedEvent>& missed);
+    // A call to the recorder for this event failed with the recorder's message.
+    void postFailed(const kora::CItem& event, const QString& message);
 
 private:
     // The hourly chime, as long as the PlayChime option is on.
@@ -136,7 +160,9 @@ private:
     };
 
     void StartRecorderPass();
-    void RunOnRecorder(std::function<void()> job);
+    // The event a failure was about, and the failure's text.
+    using FailedEventOf = std::function<std::pair<CItem, std::string>(const std::string&)>;
+    void RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent = {});
     void PauseChanged(std::chrono::milliseconds pause);
     void RecorderCallsDone(std::optional<std::string> failure);
 
@@ -144,6 +170,7 @@ private:
     IClock& m_clock;
     CKoraSchedulerDoc m_doc;
     std::unique_ptr<CSfxSettings> m_options;
+    std::unique_ptr<CSfxRecordingOptions> m_recordingOptions;
     OptionalChime m_chime;
     SchedulerTick m_tick;
     InterruptibleSleeper m_sleeper;
@@ -151,6 +178,7 @@ private:
     PendingChanges m_pending;
     SecondTimer m_timer;
     bool m_refreshAgain = false;
+    std::int64_t m_lastTickSeconds = 0;
     bool m_applyingPending = false;
     bool m_shuttingDown = false;
     bool m_callStillRunning = false;

@@ -2,6 +2,7 @@
 
 #include "store/ScheduleFile.h"
 
+#include <filesystem>
 #include <thread>
 
 #include <QDBusConnection>
@@ -26,6 +27,12 @@ SchedulerFixture::~SchedulerFixture() {
 
 pid_t SchedulerFixture::StartScheduler(const std::vector<std::string>& arguments,
                                        bool waitForName) {
+    // These test machines have no logind: its warning is told once, and here it has been.
+    const std::string config = ConfigFile("Koravia/KoraScheduler.conf");
+    if (!std::filesystem::exists(config)) {
+        std::filesystem::create_directories(ConfigFile("Koravia"));
+        TempFolder::WriteFile(config, "[Settings]\nLogindWarningShown=1\n");
+    }
     m_scheduler = m_bus->Spawn(kProgram, arguments, m_bus->Folder().File("scheduler.out"));
     if (waitForName) {
         EXPECT_TRUE(WaitFor([this] {

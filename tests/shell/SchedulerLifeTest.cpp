@@ -146,6 +146,7 @@ TEST_F(SchedulerLifeTest, AnAutomationStartNeverTouchesTheSchedule) {
     // One that is started by hand and changes its empty schedule saves nothing either.
     TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
     StartScheduler({"-Embedding"});
+    const std::string options = TempFolder::ReadFile(ConfigFile("Koravia/KoraScheduler.conf"));
     EXPECT_EQ(Call("KoraScheduler.System", "Execute",
                    {"[Open(\"" + QString::fromStdString(DataFile("e.tvpi")) + "\")]"})
                   .type(),
@@ -153,7 +154,9 @@ TEST_F(SchedulerLifeTest, AnAutomationStartNeverTouchesTheSchedule) {
     EXPECT_TRUE(WaitFor([this] { return States().size() == 1; })) << EventsJson();
     EXPECT_EQ(StopScheduler(SIGTERM), 0);
     EXPECT_EQ(TempFolder::ReadFile(SchedulePath()), stored);
-    EXPECT_FALSE(std::filesystem::exists(ConfigFile("Koravia/KoraScheduler.conf")));
+    EXPECT_EQ(TempFolder::ReadFile(ConfigFile("Koravia/KoraScheduler.conf")), options);
+    EXPECT_FALSE(
+        std::filesystem::exists(ConfigFile("autostart/org.koravia.KoraScheduler.desktop")));
 }
 
 TEST_F(SchedulerLifeTest, WithoutASessionBusTheOleMessageAndStatusOne) {

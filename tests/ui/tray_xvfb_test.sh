@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/config/Koravia" "$work/runtime" "$build/screenshots"
 chmod 700 "$work/runtime"
-printf '[Settings]\nShowWelcome=0\n' >"$work/config/Koravia/KoraScheduler.conf"
+printf '[Settings]\nShowWelcome=0\nLogindWarningShown=1\n' >"$work/config/Koravia/KoraScheduler.conf"
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
 

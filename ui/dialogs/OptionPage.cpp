@@ -1,6 +1,7 @@
 #include "ui/dialogs/OptionPage.h"
 
 #include "core/IMessageSink.h"
+#include "store/CSfxRecordingOptions.h"
 #include "store/CSfxSettings.h"
 #include "ui/DialogUnits.h"
 #include "ui/dialogs/OffsetText.h"
@@ -16,16 +17,19 @@
 
 namespace kora {
 
-OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_messages(messages) {
+OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
+                       CSfxRecordingOptions* recording, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_messages(messages), m_recording(recording) {
     const DialogUnits du(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(du.Margins(6, 6, 7, 6));
     page->setSpacing(du.Y(6));
 
     auto* offsetGroup = new QGroupBox(tr("EPG Time Offset"), this);
-    auto* offsetRow = new QHBoxLayout(offsetGroup);
-    offsetRow->setContentsMargins(du.Margins(12, 6, 12, 6));
+    auto* offsetColumn = new QVBoxLayout(offsetGroup);
+    offsetColumn->setContentsMargins(du.Margins(12, 6, 12, 6));
+    auto* offsetRow = new QHBoxLayout;
+    offsetColumn->addLayout(offsetRow);
     auto* gmt = new QLabel(tr("&GMT +"), offsetGroup);
     m_offset = new QLineEdit(QString::number(settings.m_nTimeZone), offsetGroup);
     m_offset->setMinimumWidth(du.X(40));
@@ -39,6 +43,24 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages, QWidget* 
     offsetRow->addWidget(m_offset);
     offsetRow->addWidget(m_arrows);
     offsetRow->addStretch();
+    if (m_recording != nullptr) {
+        // Under the offset: guide times in UTC follow the time zone's daylight saving
+        // time, so the fixed offset does not apply while this is ticked.
+        m_epgTimesUtc =
+            new QCheckBox(tr("EPG times are &UTC (follow daylight saving time)"), offsetGroup);
+        m_epgTimesUtc->setAccessibleName(tr("EPG times are UTC"));
+        m_epgTimesUtc->setChecked(m_recording->m_bEpgTimesUtc != 0);
+        offsetColumn->addWidget(m_epgTimesUtc);
+        const auto greyOut = [this, gmt](bool utc) {
+            for (QWidget* offsetPart : {static_cast<QWidget*>(gmt), static_cast<QWidget*>(m_offset),
+                                        static_cast<QWidget*>(m_arrows)}) {
+                offsetPart->setEnabled(!utc);
+            }
+        };
+        greyOut(m_epgTimesUtc->isChecked());
+        connect(m_epgTimesUtc, &QCheckBox::toggled, this, greyOut);
+        connect(m_epgTimesUtc, &QCheckBox::clicked, this, &OptionPage::modified);
+    }
     page->addWidget(offsetGroup);
 
     auto* optionsGroup = new QGroupBox(tr("Options"), this);
@@ -85,6 +107,9 @@ bool OptionPage::Save() {
     m_settings.m_bPlayChime = m_playChime->isChecked() ? 1 : 0;
     m_settings.m_bAskOnExit = m_askOnExit->isChecked() ? 1 : 0;
     m_settings.m_bSaveOnExit = m_saveOnExit->isChecked() ? 1 : 0;
+    if (m_recording != nullptr) {
+        m_recording->m_bEpgTimesUtc = m_epgTimesUtc->isChecked() ? 1 : 0;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@ class QLineEdit;
 
 namespace kora {
 
+class CSfxRecordingOptions;
 class CSfxSettings;
 class IMessageSink;
 class UpDownButtons;
@@ -23,7 +24,10 @@ public:
     static constexpr int kLowestOffset = -12;
     static constexpr int kHighestOffset = 12;
 
-    OptionPage(CSfxSettings& settings, IMessageSink& messages, QWidget* parent = nullptr);
+    // With `recording`, the page also offers "EPG times are UTC", which greys out the
+    // fixed offset while it is ticked.
+    OptionPage(CSfxSettings& settings, IMessageSink& messages,
+               CSfxRecordingOptions* recording = nullptr, QWidget* parent = nullptr);
 
     // Checks the offset field; when it holds no number says "Please enter an integer.",
     // focuses and selects the field and returns false without copying anything.
@@ -37,6 +41,7 @@ public:
     QCheckBox* PlayChime() const { return m_playChime; }
     QCheckBox* AskOnExit() const { return m_askOnExit; }
     QCheckBox* SaveOnExit() const { return m_saveOnExit; }
+    QCheckBox* EpgTimesUtc() const { return m_epgTimesUtc; }
 
 signals:
     // Any edit of the field or click on a check box.
@@ -52,6 +57,8 @@ private:
     QCheckBox* m_playChime;
     QCheckBox* m_askOnExit;
     QCheckBox* m_saveOnExit;
+    CSfxRecordingOptions* m_recording;
+    QCheckBox* m_epgTimesUtc = nullptr;
 };
 
 } // namespace kora

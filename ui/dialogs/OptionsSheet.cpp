@@ -10,8 +10,10 @@
 
 namespace kora {
 
-OptionsSheet::OptionsSheet(CSfxSettings& settings, IMessageSink& messages, QWidget* parent)
-    : QDialog(parent), m_page(new OptionPage(settings, messages)), m_tabs(new QTabWidget(this)),
+OptionsSheet::OptionsSheet(CSfxSettings& settings, IMessageSink& messages,
+                           CSfxRecordingOptions* recording, QWidget* parent)
+    : QDialog(parent), m_page(new OptionPage(settings, messages, recording)),
+      m_tabs(new QTabWidget(this)),
       m_buttons(new QDialogButtonBox(
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this)) {
     setWindowTitle(tr("Options"));

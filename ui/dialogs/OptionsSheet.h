@@ -8,6 +8,7 @@ class QTabWidget;
 
 namespace kora {
 
+class CSfxRecordingOptions;
 class CSfxSettings;
 class IMessageSink;
 class OptionPage;
@@ -19,7 +20,8 @@ class OptionsSheet : public QDialog {
     Q_OBJECT
 
 public:
-    OptionsSheet(CSfxSettings& settings, IMessageSink& messages, QWidget* parent = nullptr);
+    OptionsSheet(CSfxSettings& settings, IMessageSink& messages,
+                 CSfxRecordingOptions* recording = nullptr, QWidget* parent = nullptr);
 
     OptionPage* Page() const { return m_page; }
     QPushButton* ApplyButton() const;

@@ -109,6 +109,16 @@ void EventListView::MarkRow(int row) {
     m_mark = index;
 }
 
+void EventListView::SelectEvent(const std::string& station, double start) {
+    const int row = m_model.RowOf(station, start);
+    if (row < 0) {
+        return;
+    }
+    const QModelIndex shown = m_proxy->mapFromSource(m_model.index(row, 0));
+    MarkRow(shown.row());
+    scrollTo(shown);
+}
+
 void EventListView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());

@@ -31,6 +31,8 @@ public:
     void SelectAllRows();
     // Starts a selection on a row, as a click does (for the commands' tests).
     void MarkRow(int row);
+    // Selects the event with this station and start, if it is in the list.
+    void SelectEvent(const std::string& station, double start);
     ScheduleSortProxy& Proxy() { return *m_proxy; }
 
 signals:

@@ -120,7 +120,7 @@ void ListCommands::Open() {
 }
 
 void ListCommands::Options() {
-    OptionsSheet sheet(m_engine.Options(), m_messages);
+    OptionsSheet sheet(m_engine.Options(), m_messages, &m_engine.RecordingOptions());
     sheet.exec();
 }
 

@@ -1,17 +1,22 @@
 #include "ui/window/ScheduleModel.h"
 
 #include "core/CKoraSchedulerDoc.h"
+#include "shell/reliability/ConflictWatch.h"
 #include "ui/Artwork.h"
 #include "ui/window/StartText.h"
 
 #include <algorithm>
+
+#include <QApplication>
+#include <QStyle>
 
 namespace kora {
 
 ScheduleModel::ScheduleModel(CKoraSchedulerDoc& doc, QObject* parent)
     : QAbstractTableModel(parent), m_doc(doc), m_on(Artwork::Icon(QStringLiteral("kora-event"))),
       m_off(Artwork::Icon(QStringLiteral("kora-event-off"))),
-      m_active(Artwork::Icon(QStringLiteral("kora-event-active"))) {
+      m_active(Artwork::Icon(QStringLiteral("kora-event-active"))),
+      m_warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {
     m_doc.AddView(this);
     OnUpdate();
 }
@@ -73,6 +78,21 @@ QIcon ScheduleModel::StateImage(int state) const {
     }
 }
 
+void ScheduleModel::SetConflicts(const ConflictWatch* conflicts) {
+    beginResetModel();
+    m_conflicts = conflicts;
+    endResetModel();
+}
+
+int ScheduleModel::RowOf(const std::string& station, double start) const {
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row]->m_strStation == station && m_rows[row]->m_dtStart.m_dt == start) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
 QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     const CItem* item = EventAt(index.row());
     if (item == nullptr) {
@@ -84,6 +104,20 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DecorationRole && index.column() == 0) {
         return StateImage(state);
+    }
+    const std::vector<const CItem*> others =
+        m_conflicts != nullptr && (role == Qt::DecorationRole || role == Qt::ToolTipRole)
+            ? m_conflicts->OthersOf(item)
+            : std::vector<const CItem*>();
+    if (role == Qt::DecorationRole && index.column() == 4 && !others.empty()) {
+        return m_warning;
+    }
+    if (role == Qt::ToolTipRole && !others.empty()) {
+        QStringList names;
+        for (const CItem* other : others) {
+            names << QString::fromStdString(ConflictWatch::Describe(*other));
+        }
+        return tr("Overlaps %1").arg(names.join(QStringLiteral(", ")));
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};

@@ -37,6 +37,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     CItem* EventAt(int row) const;
+    // Rows of events that overlap another one are marked (a warning image in the
+    // "Status" column, the other event named in the row's tooltip). Null: none.
+    void SetConflicts(const class ConflictWatch* conflicts);
+    int RowOf(const std::string& station, double start) const;
     // The state's text ("expired", "on", "off", "active"; "state N" for a number a
     // damaged file may hold) and image.
     static QString StateText(int state);
@@ -48,6 +52,8 @@ private:
     QIcon m_on;
     QIcon m_off;
     QIcon m_active;
+    QIcon m_warning;
+    const ConflictWatch* m_conflicts = nullptr;
 };
 
 } // namespace kora

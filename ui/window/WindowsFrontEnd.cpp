@@ -8,6 +8,7 @@
 #include "ui/Artwork.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/WelcomeDialog.h"
+#include "ui/window/DesktopNotifier.h"
 #include "ui/window/EventListView.h"
 #include "ui/window/ListCommands.h"
 #include "ui/window/MainWindow.h"
@@ -17,8 +18,8 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
-#include <QTimer>
 #include <QFileDialog>
+#include <QTimer>
 
 namespace kora {
 
@@ -86,6 +87,14 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
     connect(&scheduler.service, &SchedulerBusService::activateRequested, m_window.get(),
             &MainWindow::BringToFront);
     BindScheduleFileCommands();
+    m_model->SetConflicts(scheduler.conflicts);
+
+    m_notifier = std::make_unique<DesktopNotifier>(scheduler.service.Connection());
+    connect(m_notifier.get(), &DesktopNotifier::openRequested, this,
+            [this](const QString& station, double start) {
+                m_window->BringToFront();
+                m_window->List()->SelectEvent(station.toStdString(), start);
+            });
 
     // While the engine waits for the recorder, the window paints and says what it waits
     // for; the user's input waits and runs afterwards.
@@ -166,6 +175,13 @@ void WindowsFrontEnd::ExitRefused() {
     }
 }
 
+void WindowsFrontEnd::Notify(const Notice& notice) {
+    if (m_notifier) {
+        m_notifier->Notify(notice.summary, notice.body, notice.critical, notice.station,
+                           notice.start);
+    }
+}
+
 void WindowsFrontEnd::Detach() {
     if (!m_window) {
         return;
@@ -179,6 +195,7 @@ void WindowsFrontEnd::Detach() {
         m_window->hide();
     }
     m_tray->Remove();
+    m_notifier.reset();
     m_boxes.SetParent(nullptr);
     m_window.reset();
     m_model.reset();

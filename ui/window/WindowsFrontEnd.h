@@ -10,6 +10,7 @@
 
 namespace kora {
 
+class DesktopNotifier;
 class ListCommands;
 class MainWindow;
 class ScheduleModel;
@@ -41,6 +42,7 @@ public:
     void Closing() override;
     void ExitRefused() override;
     void Detach() override;
+    void Notify(const Notice& notice) override;
 
     // For tests: a message sink of their own instead of message boxes.
     void UseMessages(IMessageSink& messages) { m_messages = &messages; }
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<ListCommands> m_commands;
     std::unique_ptr<UserInputGate> m_gate;
+    std::unique_ptr<DesktopNotifier> m_notifier;
 };
 
 } // namespace kora

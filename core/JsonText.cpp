@@ -1,4 +1,4 @@
-#include "shell/JsonText.h"
+#include "core/JsonText.h"
 
 #include "core/Utf8.h"
 

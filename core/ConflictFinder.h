@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/CItem.h"
+
+#include <utility>
+#include <vector>
+
+namespace kora {
+
+// One recorder records one station at a time: two events that are not expired and whose
+// start-to-end intervals overlap are a conflict. Intervals that only touch (one ends when
+// the other starts) are not; equal starts are. Events whose start or end is not a valid
+// date-time, or whose end is not after the start, have no interval and never conflict.
+//
+// A sweep over the events sorted by start with the open intervals in a heap ordered by
+// end: O(n log n) plus the conflicts found.
+class ConflictFinder {
+public:
+    // Two events by their places in the schedule, the earlier place first.
+    using Conflict = std::pair<std::size_t, std::size_t>;
+
+    // The conflicts of the schedule, sorted by the first place, then the second.
+    static std::vector<Conflict> Find(const CItemArray& items);
+};
+
+} // namespace kora

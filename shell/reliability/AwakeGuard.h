@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shell/reliability/WakeAlarm.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+namespace kora {
+
+class CKoraSchedulerDoc;
+class CSfxRecordingOptions;
+class PowerGuard;
+
+// Keeps the machine awake and wakes it in time: at every tick and change it finds the
+// events that are due (from the lead time before the start until the end, neither expired
+// nor off) and the next wake-up (the next start minus the lead, of an event still to
+// come). The first keeps logind's block inhibitor with a reason that names the recording;
+// the second arms the wake alarm where the platform allows it and is written, for a
+// shutdown hook, to the file "KoraScheduler.wakeup" beside the schedule.
+class AwakeGuard : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kWakeupFileName = "KoraScheduler.wakeup";
+
+    AwakeGuard(CKoraSchedulerDoc& doc, CSfxRecordingOptions& options, PowerGuard& power,
+               std::string wakeupFile, QObject* parent = nullptr);
+
+    // Looks again at the schedule at this time (seconds since 1970 UTC).
+    void Update(std::int64_t nowUtc);
+
+    // The next Update takes the inhibitor anew (after a resume).
+    void Renew();
+
+    qint64 NextWakeup() const { return m_nextWakeup; }
+    const std::optional<QString>& DueReason() const { return m_dueReason; }
+
+    // Seconds since 1970 UTC of a local date-time; nothing when it has none.
+    static std::optional<std::int64_t> UtcOf(const class COleDateTime& local);
+    // "Recording "Tagesschau" on Das Erste until 20:15", and " and 2 more" when more are due.
+    static QString Reason(const std::string& title, const std::string& station,
+                          const COleDateTime& end, int others);
+
+signals:
+    void nextWakeupChanged(qint64 utcSeconds);
+    // The wake alarm cannot be armed here; said once.
+    void wakeRefused(const QString& why);
+
+private:
+    CKoraSchedulerDoc& m_doc;
+    CSfxRecordingOptions& m_options;
+    PowerGuard& m_power;
+    std::string m_wakeupFile;
+    WakeAlarm m_alarm;
+    qint64 m_nextWakeup = -1;
+    std::optional<QString> m_dueReason;
+    bool m_alarmRefused = false;
+    bool m_alarmSet = false;
+    bool m_renew = false;
+};
+
+} // namespace kora

@@ -1,0 +1,124 @@
+#include "shell/reliability/ConflictWatch.h"
+
+#include "core/CKoraSchedulerDoc.h"
+#include "core/JsonText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kora {
+namespace {
+
+std::string Clock(const COleDateTime& value) {
+    SYSTEMTIME parts;
+    if (!value.GetAsSystemTime(parts)) {
+        return "?";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u", parts.wHour, parts.wMinute);
+    return text;
+}
+
+std::string Stamp(const COleDateTime& value) {
+    SYSTEMTIME parts;
+    if (!value.GetAsSystemTime(parts)) {
+        return "";
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth,
+                  parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
+    return text;
+}
+
+std::string Identity(const CItem& item) {
+    return item.m_strStation + '\n' + std::to_string(item.m_dtStart.m_dt) + '\n' +
+           std::to_string(item.m_dtEnd.m_dt);
+}
+
+} // namespace
+
+ConflictWatch::ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent)
+    : QObject(parent), m_doc(doc) {
+    m_doc.AddView(this);
+    // What the schedule holds at start is not news.
+    OnUpdate();
+    m_told.clear();
+    for (const auto& [first, second] : m_conflicts) {
+        m_told.insert(Identity(*first) + '\t' + Identity(*second));
+    }
+}
+
+ConflictWatch::~ConflictWatch() {
+    m_doc.RemoveView(this);
+}
+
+std::string ConflictWatch::Describe(const CItem& item) {
+    return item.m_strStation + " \"" + item.m_strTitle + "\" " + Clock(item.m_dtStart) + "-" +
+           Clock(item.m_dtEnd);
+}
+
+void ConflictWatch::OnUpdate() {
+    const std::vector<ConflictFinder::Conflict> found = ConflictFinder::Find(m_doc.m_items);
+    m_conflicts.clear();
+    std::set<std::string> now;
+    for (const auto& [a, b] : found) {
+        const CItem* first = m_doc.m_items[a].get();
+        const CItem* second = m_doc.m_items[b].get();
+        m_conflicts.emplace_back(first, second);
+        const std::string key = Identity(*first) + '\t' + Identity(*second);
+        now.insert(key);
+        if (m_told.count(key) == 0) {
+            const COleDateTime& from =
+                first->m_dtStart > second->m_dtStart ? first->m_dtStart : second->m_dtStart;
+            const COleDateTime& until =
+                first->m_dtEnd < second->m_dtEnd ? first->m_dtEnd : second->m_dtEnd;
+            emit newConflict(
+                QStringLiteral("Overlapping recordings"),
+                QString::fromStdString(Describe(*first) + " overlaps " + Describe(*second) +
+                                       " from " + Clock(from) + " to " + Clock(until) +
+                                       ". The recorder records one station at a time."),
+                first);
+        }
+    }
+    m_told = std::move(now);
+}
+
+void ConflictWatch::OnEventRemoving(const CItem& item) {
+    // Never a pair with a deleted event, not even until the refresh that follows.
+    m_conflicts.erase(std::remove_if(m_conflicts.begin(), m_conflicts.end(),
+                                     [&item](const auto& pair) {
+                                         return pair.first == &item || pair.second == &item;
+                                     }),
+                      m_conflicts.end());
+}
+
+std::vector<const CItem*> ConflictWatch::OthersOf(const CItem* item) const {
+    std::vector<const CItem*> others;
+    for (const auto& [first, second] : m_conflicts) {
+        if (first == item) {
+            others.push_back(second);
+        } else if (second == item) {
+            others.push_back(first);
+        }
+    }
+    return others;
+}
+
+std::string ConflictWatch::Json() const {
+    const auto event = [](const CItem& item) {
+        return "{\"station\":" + JsonText::Quote(item.m_strStation) +
+               ",\"title\":" + JsonText::Quote(item.m_strTitle) +
+               ",\"start\":" + JsonText::Quote(Stamp(item.m_dtStart)) +
+               ",\"end\":" + JsonText::Quote(Stamp(item.m_dtEnd)) + "}";
+    };
+    std::string json = "{\"conflicts\":[";
+    const char* separator = "";
+    for (const auto& [first, second] : m_conflicts) {
+        json += separator;
+        json += "{\"first\":" + event(*first) + ",\"second\":" + event(*second) + "}";
+        separator = ",";
+    }
+    return json + "]}";
+}
+
+} // namespace kora

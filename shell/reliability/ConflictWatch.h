@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/ConflictFinder.h"
+#include "core/IScheduleView.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+namespace kora {
+
+class CKoraSchedulerDoc;
+
+// Finds overlapping events after every change of the schedule (a view of the document)
+// and tells of each conflict that was not there before. It never changes an event: the
+// user decides what to do about a conflict.
+class ConflictWatch : public QObject, public IScheduleView {
+    Q_OBJECT
+
+public:
+    explicit ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent = nullptr);
+    ~ConflictWatch() override;
+
+    void OnUpdate() override;
+    void OnEventRemoving(const CItem& item) override;
+
+    // The conflicts as the schedule stands (pairs of events).
+    const std::vector<std::pair<const CItem*, const CItem*>>& Conflicts() const {
+        return m_conflicts;
+    }
+    // The events an event overlaps.
+    std::vector<const CItem*> OthersOf(const CItem* item) const;
+    // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}
+    std::string Json() const;
+
+    // "Das Erste "Tagesschau" 20:00-20:15" for messages.
+    static std::string Describe(const CItem& item);
+
+signals:
+    // A conflict that was not there at the last look, in words.
+    void newConflict(const QString& summary, const QString& body, const kora::CItem* first);
+
+private:
+    CKoraSchedulerDoc& m_doc;
+    std::vector<std::pair<const CItem*, const CItem*>> m_conflicts;
+    // The conflicts told of, by the events' identities (station and start of each).
+    std::set<std::string> m_told;
+};
+
+} // namespace kora

@@ -1,0 +1,132 @@
+#include "shell/reliability/OutcomeKeeper.h"
+
+#include "shell/reliability/AwakeGuard.h"
+#include "shell/reliability/ConflictWatch.h"
+
+#include <cstdio>
+
+namespace kora {
+namespace {
+
+std::string Stamp(const COleDateTime& value) {
+    SYSTEMTIME parts;
+    if (!value.GetAsSystemTime(parts)) {
+        return "";
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth,
+                  parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
+    return text;
+}
+
+std::string Identity(const CItem& item) {
+    return item.m_strStation + '\n' + std::to_string(item.m_dtStart.m_dt);
+}
+
+constexpr std::int64_t kBeatSeconds = 60;
+
+} // namespace
+
+OutcomeKeeper::OutcomeKeeper(ScheduleEngine& engine, RecordingJournal journal, Heartbeat heartbeat,
+                             QObject* parent)
+    : QObject(parent), m_engine(engine), m_journal(std::move(journal)),
+      m_heartbeat(std::move(heartbeat)) {
+    connect(&engine, &ScheduleEngine::ticked, this, &OutcomeKeeper::Ticked);
+    connect(&engine, &ScheduleEngine::eventsMissed, this, &OutcomeKeeper::Missed);
+    connect(&engine, &ScheduleEngine::postFailed, this, &OutcomeKeeper::Failed);
+}
+
+RecordingJournal::Entry OutcomeKeeper::EntryOf(const CItem& event, const char* outcome,
+                                               std::string reason, std::int64_t nowUtc) {
+    return {nowUtc,
+            outcome,
+            event.m_strStation,
+            event.m_strTitle,
+            Stamp(event.m_dtStart),
+            Stamp(event.m_dtEnd),
+            std::move(reason)};
+}
+
+QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
+    m_nowUtc = nowUtc;
+    const std::optional<std::int64_t> last = m_heartbeat.Last();
+    m_heartbeat.Beat(nowUtc);
+    m_lastBeat = nowUtc;
+    if (!last) {
+        return {}; // the first run: no time is known in which the scheduler was not running
+    }
+    QStringList lines;
+    for (const auto& item : m_engine.Document().m_items) {
+        if (item->m_nStatus != EventStatus::on && item->m_nStatus != EventStatus::active) {
+            continue;
+        }
+        const auto end = AwakeGuard::UtcOf(item->m_dtEnd);
+        if (!end || *end > nowUtc || *end <= *last) {
+            continue;
+        }
+        m_toldAtStart.insert(Identity(*item));
+        m_journal.Append(EntryOf(*item, "missed", "the scheduler was not running", nowUtc));
+        lines << QString::fromStdString(ConflictWatch::Describe(*item));
+    }
+    if (lines.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("While Koravia Scheduler was not running, %1 recording%2 could not be "
+                          "made: %3.")
+        .arg(lines.size())
+        .arg(lines.size() == 1 ? QString() : QStringLiteral("s"))
+        .arg(lines.join(QStringLiteral("; ")));
+}
+
+void OutcomeKeeper::Ticked(qint64 nowUtc) {
+    m_nowUtc = nowUtc;
+    if (nowUtc - m_lastBeat >= kBeatSeconds || nowUtc < m_lastBeat) {
+        m_heartbeat.Beat(nowUtc);
+        m_lastBeat = nowUtc;
+    }
+}
+
+void OutcomeKeeper::Note(const RecordingJournal::Entry& entry, const CItem& event,
+                         const QString& summary, const QString& body) {
+    m_journal.Append(entry);
+    emit tell(summary, body, QString::fromStdString(event.m_strStation), event.m_dtStart.m_dt);
+}
+
+void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& missed) {
+    for (const ScheduleEngine::MissedEvent& one : missed) {
+        if (m_toldAtStart.erase(Identity(one.event)) != 0) {
+            continue; // in the summary at start
+        }
+        if (one.reason == ScheduleEngine::MissedReason::beforeStart) {
+            // Over before this start, at a time no heartbeat covers: noted, not told.
+            m_journal.Append(
+                EntryOf(one.event, "missed", "the scheduler was not running", m_nowUtc));
+            continue;
+        }
+        const std::string reason =
+            one.reason == ScheduleEngine::MissedReason::clockGap
+                ? "the computer was asleep or the scheduler was stopped while it ran"
+                : "it never began (its end is not after its start, or it was changed)";
+        Note(EntryOf(one.event, "missed", reason, m_nowUtc), one.event,
+             QStringLiteral("Recording missed"),
+             QString::fromStdString(ConflictWatch::Describe(one.event) +
+                                    " was not recorded: " + reason + "."));
+    }
+}
+
+void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
+    Note(EntryOf(event, "failed", message.toStdString(), m_nowUtc), event,
+         QStringLiteral("Recording failed"),
+         QString::fromStdString(ConflictWatch::Describe(event) + ": the recorder answered: ") +
+             message);
+}
+
+void OutcomeKeeper::Interrupted(const std::vector<CItem>& recording, bool sleep) {
+    for (const CItem& event : recording) {
+        m_journal.Append(EntryOf(event, "interrupted",
+                                 sleep ? "the computer went to sleep" : "the computer shut down",
+                                 m_nowUtc));
+    }
+}
+
+} // namespace kora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/CItem.h"
+#include "shell/engine/ScheduleEngine.h"
+#include "store/Heartbeat.h"
+#include "store/RecordingJournal.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+namespace kora {
+
+// Notes what became of recordings that did not go as scheduled, in the journal beside the
+// schedule, and tells the user:
+// - missed: an event turned expired without ever having been active (the scheduler was
+//   not running, or the machine slept, or the event never began);
+// - failed: a call to the recorder for it failed (with the recorder's message);
+// - interrupted: the machine went to sleep or shut down while it was being recorded.
+// A heartbeat beside the schedule, renewed every minute, tells at the next start which
+// recordings fell into the time the scheduler was not running; those are told as one
+// summary.
+class OutcomeKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    OutcomeKeeper(ScheduleEngine& engine, RecordingJournal journal, Heartbeat heartbeat,
+                  QObject* parent = nullptr);
+
+    // At start, before the first tick: the events that ended while the scheduler was not
+    // running since its last heartbeat are noted; returns the summary for the user (empty
+    // when there is none).
+    QString StartupSummary(std::int64_t nowUtc);
+    // The machine goes down while these were being recorded.
+    void Interrupted(const std::vector<CItem>& recording, bool sleep);
+
+    static RecordingJournal::Entry EntryOf(const CItem& event, const char* outcome,
+                                           std::string reason, std::int64_t nowUtc);
+
+signals:
+    // For a desktop notification (or a line on standard error): summary, body, and the
+    // event's station and start, by which the window can find it.
+    void tell(const QString& summary, const QString& body, const QString& station, double start);
+
+private:
+    void Ticked(qint64 nowUtc);
+    void Missed(const std::vector<ScheduleEngine::MissedEvent>& missed);
+    void Failed(const CItem& event, const QString& message);
+    void Note(const RecordingJournal::Entry& entry, const CItem& event, const QString& summary,
+              const QString& body);
+
+    ScheduleEngine& m_engine;
+    RecordingJournal m_journal;
+    Heartbeat m_heartbeat;
+    std::int64_t m_lastBeat = 0;
+    std::int64_t m_nowUtc = 0;
+    std::set<std::string> m_toldAtStart; // missed while stopped: told in the summary
+};
+
+} // namespace kora

@@ -1,0 +1,96 @@
+#include "shell/reliability/Reliability.h"
+
+#include "core/IClock.h"
+#include "core/IMessageSink.h"
+#include "shell/IFrontEnd.h"
+#include "shell/engine/ScheduleEngine.h"
+#include "shell/reliability/AwakeGuard.h"
+#include "shell/reliability/ConflictWatch.h"
+#include "shell/reliability/OutcomeKeeper.h"
+#include "shell/reliability/PowerGuard.h"
+#include "store/IProfile.h"
+#include "store/XdgFolders.h"
+
+#include <ctime>
+
+namespace kora {
+
+Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& profile,
+                         const QDBusConnection& systemBus, QObject* parent)
+    : QObject(parent), m_engine(engine), m_frontEnd(frontEnd), m_profile(profile),
+      m_power(std::make_unique<PowerGuard>(systemBus)),
+      m_awake(
+          std::make_unique<AwakeGuard>(engine.Document(), engine.RecordingOptions(), *m_power,
+                                       XdgFolders::BesideSchedule(AwakeGuard::kWakeupFileName))),
+      m_conflicts(std::make_unique<ConflictWatch>(engine.Document())),
+      m_outcomes(std::make_unique<OutcomeKeeper>(
+          engine, RecordingJournal(XdgFolders::BesideSchedule(RecordingJournal::kFileName)),
+          Heartbeat(XdgFolders::BesideSchedule(Heartbeat::kFileName)))) {
+    connect(&engine, &ScheduleEngine::ticked, m_awake.get(),
+            [this](qint64 now) { m_awake->Update(now); });
+    connect(m_power.get(), &PowerGuard::goingDown, this, &Reliability::GoingDown);
+    connect(m_power.get(), &PowerGuard::resumed, this, [this] { m_awake->Renew(); });
+    connect(m_power.get(), &PowerGuard::refused, this, [this](const QString& why) {
+        TellOnce("LogindWarningShown", [this, why] {
+            m_frontEnd.Messages().ShowMessage(
+                ("Koravia Scheduler cannot keep this computer awake while a recording is due, "
+                 "because logind refused: " +
+                 why + ". Recordings go on, but the computer may sleep or shut down during one. " +
+                 PolkitHint())
+                    .toStdString(),
+                IMessageSink::Icon::exclamation);
+        });
+    });
+    connect(m_awake.get(), &AwakeGuard::wakeRefused, this, [this](const QString& why) {
+        TellOnce("WakeWarningShown", [this, why] {
+            m_frontEnd.Notify({QStringLiteral("Waking for recordings"),
+                               QStringLiteral("Koravia Scheduler cannot wake this computer from "
+                                              "sleep by itself here (%1). Install the shutdown "
+                                              "hook from its examples to set the wake-up clock.")
+                                   .arg(why),
+                               false,
+                               {},
+                               0});
+        });
+    });
+    connect(m_conflicts.get(), &ConflictWatch::newConflict, this,
+            [this](const QString& summary, const QString& body, const CItem* first) {
+                m_frontEnd.Notify({summary, body, false,
+                                   QString::fromStdString(first->m_strStation),
+                                   first->m_dtStart.m_dt});
+            });
+    connect(
+        m_outcomes.get(), &OutcomeKeeper::tell, this,
+        [this](const QString& summary, const QString& body, const QString& station, double start) {
+            m_frontEnd.Notify({summary, body, true, station, start});
+        });
+    m_power->TakeDelay();
+}
+
+Reliability::~Reliability() = default;
+
+void Reliability::TellOnce(const char* value, const std::function<void()>& tell) {
+    if (m_profile.GetProfileInt("Settings", value, 0) != 0) {
+        return;
+    }
+    m_profile.WriteProfileInt("Settings", value, 1);
+    tell();
+}
+
+QString Reliability::PolkitHint() {
+    return QStringLiteral("An administrator can allow it with a polkit rule such as examples/"
+                          "49-korascheduler-inhibit.rules in /etc/polkit-1/rules.d/.");
+}
+
+QString Reliability::StartupSummary() {
+    return m_outcomes->StartupSummary(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+void Reliability::GoingDown(bool sleep) {
+    // Stop a recording cleanly, save, note what was interrupted, then let the machine go.
+    const std::vector<CItem> recording = m_engine.PrepareForPowerDown();
+    m_outcomes->Interrupted(recording, sleep);
+    m_power->ReleaseDelay();
+}
+
+} // namespace kora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/CSfxOption.h"
+
+namespace kora {
+
+// The options that keep recordings from going missing, beside the nine of the options
+// record, in the same section: how long before an event's start the machine is kept awake
+// and woken ("WakeLeadMinutes", default 3), and whether the programme guide's times are
+// UTC ("EpgTimesUtc", default 0: the fixed TimeZone hours). Loaded when constructed,
+// saved when destroyed; a value at its default is not stored.
+class CSfxRecordingOptions : public CSfxOption {
+public:
+    static constexpr std::int32_t kDefaultWakeLeadMinutes = 3;
+
+    CSfxRecordingOptions(IProfile& profile, IMessageSink* messages);
+    ~CSfxRecordingOptions() override;
+
+    // Never negative and at most a day, whatever the file holds.
+    std::int32_t WakeLeadSeconds() const;
+
+    std::int32_t m_nWakeLeadMinutes = kDefaultWakeLeadMinutes;
+    std::int32_t m_bEpgTimesUtc = 0;
+
+protected:
+    void DoProfileExchange(CDataExchange& dx) override;
+};
+
+} // namespace kora

@@ -1,0 +1,29 @@
+#include "store/Heartbeat.h"
+
+#include "store/AtomicFileWriter.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace kora {
+
+void Heartbeat::Beat(std::int64_t utcSeconds) {
+    AtomicFileWriter::Write(m_path, std::to_string(utcSeconds) + "\n");
+}
+
+std::optional<std::int64_t> Heartbeat::Last() const {
+    std::ifstream in(m_path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    std::int64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace kora

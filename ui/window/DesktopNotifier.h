@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <utility>
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+namespace kora {
+
+// Desktop notifications (org.freedesktop.Notifications on the session bus): a summary, a
+// body, critical urgency where asked, and an action that opens the window at the event the
+// notification is about. Without a notification server nothing is shown and nothing fails.
+class DesktopNotifier : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesktopNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    // The event (station and start) the action opens; start 0: no event.
+    void Notify(const QString& summary, const QString& body, bool critical, const QString& station,
+                double start);
+
+signals:
+    // The user chose the notification's action.
+    void openRequested(const QString& station, double start);
+
+private slots:
+    void ActionInvoked(uint id, const QString& action);
+
+private:
+    QDBusConnection m_bus;
+    std::map<uint, std::pair<QString, double>> m_events;
+};
+
+} // namespace kora
