@@ -246,9 +246,14 @@ std::string Shown(const std::string& text) {
 }
 
 COleDateTime EventTime(const char* which, const std::string& date, const std::string& time,
-                       const COleDateTimeSpan& offset) {
+                       std::int32_t offsetHours, bool utc) {
     const COleDateTime composed = EpgTimeText::Compose(date, time);
-    const COleDateTime shifted = composed + offset;
+    // The reader's sum is always marked valid (as operator+ does); validity is checked
+    // on the composed value and the shifted one's components.
+    COleDateTime shifted = EpgTimeText::ToLocal(composed, offsetHours, utc);
+    if (!utc) {
+        shifted.m_status = COleDateTime::valid;
+    }
     SYSTEMTIME check;
     // The shifted time must still be a date the rest of the system can show and compare.
     if (composed.GetStatus() != COleDateTime::valid || !shifted.GetAsSystemTime(check)) {
@@ -277,7 +282,6 @@ bool CEventFileReader::Read(const std::string& path) {
     try {
         const Document document = LoadDocument(context.get(), path);
         xmlNode* event = EventElement(document.get());
-        const COleDateTimeSpan offset = COleDateTimeSpan::FromWholeHours(m_nEpgTimeOffset);
 
         const std::string channel = ValueText(event, "rf-channel");
         const auto comma = channel.find(',');
@@ -292,10 +296,10 @@ bool CEventFileReader::Read(const std::string& path) {
         m_strStation = ValueText(event, "station");
         const std::string startDate = ValueText(event, "start-date");
         const std::string startTime = ValueText(event, "start-time");
-        m_dtStart = EventTime("start", startDate, startTime, offset);
+        m_dtStart = EventTime("start", startDate, startTime, m_nEpgTimeOffset, m_bEpgTimesUtc);
         const std::string endDate = ValueText(event, "end-date");
         const std::string endTime = ValueText(event, "end-time");
-        m_dtEnd = EventTime("end", endDate, endTime, offset);
+        m_dtEnd = EventTime("end", endDate, endTime, m_nEpgTimeOffset, m_bEpgTimesUtc);
         m_strTitle = ValueText(event, "program-title");
         m_strDescription = ValueText(event, "program-description");
         return true;
