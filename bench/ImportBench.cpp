@@ -1,5 +1,6 @@
 // Importing one typical event file into the schedule, beside a bare libxml2 parse of
 // the same file.
+#include "bench/NullServices.h"
 #include "core/CKoraSchedulerDoc.h"
 #include "import/CEventFileReader.h"
 #include "store/ScheduleFile.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-class NullSink : public kora::IMessageSink {
-public:
-    void ShowMessage(const std::string&, Icon) override {}
-};
+using kora::bench::NullSink;
 
 const std::string& EventFilePath() {
     static const std::string path = [] {

@@ -24,7 +24,9 @@ public:
 // The same rows as fixed texts.
 class TrivialModel : public QAbstractTableModel {
 public:
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kEvents; }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : kEvents;
+    }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 6; }
     QVariant data(const QModelIndex& index, int role) const override {
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("Record %1").arg(index.row()))
@@ -67,7 +69,12 @@ void SchedulerList(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(SchedulerList)->Arg(0)->Arg(1)->Arg(2)->ArgName("sort column")->Unit(benchmark::kMillisecond);
+BENCHMARK(SchedulerList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("sort column")
+    ->Unit(benchmark::kMillisecond);
 
 void TrivialTable(benchmark::State& state) {
     TrivialModel model;

@@ -68,7 +68,8 @@ kora::CItemArray Events(std::size_t count, std::time_t firstStart) {
         item->m_strTitle = "Programme number " + std::to_string(i);
         item->m_strDescription = std::string(80, 'd');
         item->m_dtStart = kora::COleDateTime::FromEpochSeconds(firstStart + std::time_t(i) * 3600);
-        item->m_dtEnd = kora::COleDateTime::FromEpochSeconds(firstStart + std::time_t(i) * 3600 + 1800);
+        item->m_dtEnd =
+            kora::COleDateTime::FromEpochSeconds(firstStart + std::time_t(i) * 3600 + 1800);
         item->m_nTransportStreamId = 1101;
         item->m_nServiceId = 28106;
         item->m_nStatus = kora::EventStatus::on;
@@ -106,7 +107,8 @@ void StartupAndMemory(int runs, std::size_t events) {
             std::printf("the scheduler did not come up\n");
             return;
         }
-        startup.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        startup.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         if (run == 0) {
             std::this_thread::sleep_for(std::chrono::seconds(3)); // a few ticks
             rss = ResidentKiB(pid, "VmRSS:");
@@ -116,7 +118,8 @@ void StartupAndMemory(int runs, std::size_t events) {
     }
     std::printf("start-up to the bus name, %zu events: %s\n", events,
                 Summary(startup, "ms").c_str());
-    std::printf("resident memory, %zu events, after 3 s: %ld KiB (peak %ld KiB)\n", events, rss, peak);
+    std::printf("resident memory, %zu events, after 3 s: %ld KiB (peak %ld KiB)\n", events, rss,
+                peak);
 }
 
 void StartToTune(int runs) {
@@ -143,7 +146,8 @@ void StartToTune(int runs) {
         timespec mono{};
         clock_gettime(CLOCK_REALTIME, &real);
         clock_gettime(CLOCK_MONOTONIC, &mono);
-        const double offset = (real.tv_sec - mono.tv_sec) * 1000.0 + (real.tv_nsec - mono.tv_nsec) / 1e6;
+        const double offset =
+            (real.tv_sec - mono.tv_sec) * 1000.0 + (real.tv_nsec - mono.tv_nsec) / 1e6;
         if (line.empty()) {
             std::printf("run %d: no tune call\n", run);
             continue;
@@ -188,19 +192,20 @@ void RoundTrips(int rounds) {
     std::vector<double> cancels;
     std::vector<double> pings;
     for (int round = 0; round < rounds; ++round) {
-        const double cancel = MeanCallMicroseconds(client.bus, "KoraScheduler.Document",
-                                                   "/KoraScheduler/Document",
-                                                   "KoraScheduler.IKoraScheduler", "CancelEvent",
-                                                   true, 500);
-        const double ping = MeanCallMicroseconds(client.bus, "KoraScheduler.Document",
-                                                 "/KoraScheduler/Document",
-                                                 "org.freedesktop.DBus.Peer", "Ping", false, 500);
+        const double cancel =
+            MeanCallMicroseconds(client.bus, "KoraScheduler.Document", "/KoraScheduler/Document",
+                                 "KoraScheduler.IKoraScheduler", "CancelEvent", true, 500);
+        const double ping =
+            MeanCallMicroseconds(client.bus, "KoraScheduler.Document", "/KoraScheduler/Document",
+                                 "org.freedesktop.DBus.Peer", "Ping", false, 500);
         cancels.push_back(cancel);
         pings.push_back(ping);
         ratios.push_back(cancel / ping);
     }
-    std::printf("CancelEvent round trip (no match, 100 events): %s\n", Summary(cancels, "us").c_str());
-    std::printf("Peer.Ping round trip to the scheduler:         %s\n", Summary(pings, "us").c_str());
+    std::printf("CancelEvent round trip (no match, 100 events): %s\n",
+                Summary(cancels, "us").c_str());
+    std::printf("Peer.Ping round trip to the scheduler:         %s\n",
+                Summary(pings, "us").c_str());
     std::printf("CancelEvent / Ping, paired by round: %s\n", Summary(ratios, "x").c_str());
 }
 

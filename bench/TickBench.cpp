@@ -1,6 +1,7 @@
 // One scheduler tick over 10,000 events of which none changes state, with the heap
 // allocations it makes counted.
 #include "bench/HeapCounter.h"
+#include "bench/NullServices.h"
 #include "core/CKoraSchedulerDoc.h"
 #include "core/IChime.h"
 #include "core/SchedulerTick.h"
@@ -11,23 +12,12 @@
 
 namespace {
 
+using kora::bench::NullSink;
+using kora::bench::NullStorage;
+
 class SilentChime : public kora::IChime {
 public:
     void Play() override {}
-};
-
-class NullSink : public kora::IMessageSink {
-public:
-    void ShowMessage(const std::string&, Icon) override {}
-};
-
-class NullStorage : public kora::IScheduleStorage {
-public:
-    kora::ScheduleLoadResult Load(const std::string&) override { return {}; }
-    std::optional<std::string> Save(const std::string&, const kora::CItemArray&) override {
-        return std::nullopt;
-    }
-    std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }
 };
 
 // 6 June 2004 20:30:15 UTC, not in a minute 0.

@@ -1,15 +1,25 @@
 #include "core/ConflictFinder.h"
 
 #include <algorithm>
-
-#include <queue>
+#include <cmath>
+#include <cstdint>
 
 namespace kora {
+namespace {
+
+// Whole seconds: times reached by different arithmetic (an event file's offset, the
+// change dialog, the clock) differ in their last bits, and an event that ends as the next
+// begins must not overlap it by a rounding error.
+std::int64_t Seconds(const COleDateTime& time) {
+    return std::llround(COleDateTime::DoubleFromDate(time.m_dt) * 86400.0);
+}
+
+} // namespace
 
 std::vector<ConflictFinder::Conflict> ConflictFinder::Find(const CItemArray& items) {
     struct Interval {
-        double start;
-        double end;
+        std::int64_t start;
+        std::int64_t end;
         std::size_t place;
     };
     std::vector<Interval> intervals;
@@ -18,41 +28,38 @@ std::vector<ConflictFinder::Conflict> ConflictFinder::Find(const CItemArray& ite
         const CItem& item = *items[place];
         if (item.m_nStatus == EventStatus::expired ||
             item.m_dtStart.GetStatus() != COleDateTime::valid ||
-            item.m_dtEnd.GetStatus() != COleDateTime::valid || !(item.m_dtStart < item.m_dtEnd)) {
+            item.m_dtEnd.GetStatus() != COleDateTime::valid) {
             continue;
         }
-        intervals.push_back({COleDateTime::DoubleFromDate(item.m_dtStart.m_dt),
-                             COleDateTime::DoubleFromDate(item.m_dtEnd.m_dt), place});
+        const Interval interval{Seconds(item.m_dtStart), Seconds(item.m_dtEnd), place};
+        if (interval.start < interval.end) {
+            intervals.push_back(interval);
+        }
     }
     std::sort(intervals.begin(), intervals.end(), [](const Interval& a, const Interval& b) {
         return a.start < b.start || (a.start == b.start && a.place < b.place);
     });
 
-    // The intervals still open at the current start, the earliest end on top.
+    // The intervals still open at the current start, as a heap with the earliest end on top.
     const auto laterEnd = [&intervals](std::size_t a, std::size_t b) {
         return intervals[a].end > intervals[b].end;
     };
-    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(laterEnd)> open(laterEnd);
-    std::vector<std::size_t> stillOpen;
+    std::vector<std::size_t> open;
     std::vector<Conflict> conflicts;
     for (std::size_t i = 0; i < intervals.size(); ++i) {
         // Ended at or before this start: touching is no conflict.
-        while (!open.empty() && intervals[open.top()].end <= intervals[i].start) {
-            open.pop();
+        while (!open.empty() && intervals[open.front()].end <= intervals[i].start) {
+            std::pop_heap(open.begin(), open.end(), laterEnd);
+            open.pop_back();
         }
         // Every interval still open overlaps this one.
-        stillOpen.clear();
-        auto copy = open;
-        while (!copy.empty()) {
-            stillOpen.push_back(copy.top());
-            copy.pop();
-        }
-        for (const std::size_t j : stillOpen) {
+        for (const std::size_t j : open) {
             const std::size_t a = intervals[j].place;
             const std::size_t b = intervals[i].place;
             conflicts.emplace_back(std::min(a, b), std::max(a, b));
         }
-        open.push(i);
+        open.push_back(i);
+        std::push_heap(open.begin(), open.end(), laterEnd);
     }
     std::sort(conflicts.begin(), conflicts.end());
     return conflicts;

@@ -77,16 +77,25 @@ CItem EventOf(const QJsonObject& object) {
     return item;
 }
 
-int Written(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (!out) {
-        Say(err, "cannot write to standard output");
+} // namespace
+
+int ClientCommands::NextWakeup(std::ostream& out, std::ostream& err) {
+    SdBus bus;
+    sd_bus_message* reply = Ask(bus, "org.freedesktop.DBus.Properties", "Get",
+                                {SchedulerBusNames::kScheduleInterface, "NextWakeup"}, err);
+    if (reply == nullptr) {
         return 1;
     }
-    return 0;
+    std::int64_t next = 0;
+    const int result = sd_bus_message_read(reply, "v", "x", &next);
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
+    out << next << "\n";
+    return ConsoleText::Finish(out, err);
 }
-
-} // namespace
 
 int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
     SdBus bus;
@@ -104,7 +113,7 @@ int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
     }
     if (json) {
         out << text << "\n";
-        return Written(out, err);
+        return ConsoleText::Finish(out, err);
     }
     const QJsonArray events = QJsonDocument::fromJson(QByteArray::fromStdString(text))
                                   .object()
@@ -114,7 +123,7 @@ int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
     for (const QJsonValue& event : events) {
         out << ScheduleDump::Line(++number, EventOf(event.toObject())) << "\n";
     }
-    return Written(out, err);
+    return ConsoleText::Finish(out, err);
 }
 
 int ClientCommands::Cancel(const std::vector<std::string>& arguments, std::ostream& out,

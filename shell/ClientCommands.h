@@ -6,8 +6,8 @@
 
 namespace kora {
 
-// --list and --cancel: questions to the scheduler that runs on the session bus. Neither
-// starts a scheduler (no D-Bus activation) nor loads any window toolkit.
+// --list, --cancel and --next-wakeup: questions to the scheduler that runs on the session bus.
+// Neither starts a scheduler (no D-Bus activation) nor loads any window toolkit.
 //
 // Error contract: never throws. Returns the exit status: 0 on success; 1 when no
 // scheduler runs, the bus cannot be reached, the call fails, the output cannot be
@@ -18,6 +18,8 @@ public:
     // STATION DATE TIME, as CancelEvent takes them.
     static int Cancel(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err);
+    // The running scheduler's NextWakeup property, seconds since 1970 UTC (0: none).
+    static int NextWakeup(std::ostream& out, std::ostream& err);
 };
 
 } // namespace kora

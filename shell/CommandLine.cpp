@@ -7,9 +7,10 @@
 namespace kora {
 namespace {
 
-bool ParseHours(const std::string& text, std::int32_t& hours) {
+template <typename Number>
+bool ParseWhole(const std::string& text, Number& number) {
     const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, hours);
+    const auto result = std::from_chars(text.data(), end, number);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
@@ -69,6 +70,12 @@ const char* ModeName(CommandLine::Mode mode) {
         return "--list";
     case CommandLine::cancel:
         return "--cancel";
+    case CommandLine::journal:
+        return "--journal";
+    case CommandLine::nextWakeup:
+        return "--next-wakeup";
+    case CommandLine::testWake:
+        return "--test-wake";
     default:
         return "";
     }
@@ -130,6 +137,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             }
             return !option.value;
         };
+        // The value after '=' or in the next word.
+        const auto valueOf = [&](const char* what, std::string& value) {
+            if (option.value) {
+                value = *option.value;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                line.error = option.name + " needs " + what;
+                return false;
+            }
+            return true;
+        };
         if (argument == "--") {
             endOfOptions = true;
         } else if (option.name == "--help") {
@@ -171,17 +190,29 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                 return line;
             }
             line.json = true;
-        } else if (option.name == "--offset") {
-            std::string value;
-            if (option.value) {
-                value = *option.value;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                line.error = "--offset needs a number of hours";
+        } else if (option.name == "--journal" || option.name == "--next-wakeup") {
+            if (!noValue()) {
                 return line;
             }
-            if (!ParseHours(value, line.epgOffset)) {
+            setMode(option.name == "--journal" ? journal : nextWakeup);
+        } else if (option.name == "--test-wake") {
+            setMode(testWake);
+            std::string value;
+            if (!valueOf("a number of seconds", value)) {
+                return line;
+            }
+            if (!ParseWhole(value, line.wakeSeconds) || line.wakeSeconds < 1 ||
+                line.wakeSeconds > kLongestWakeTest) {
+                line.error = "--test-wake needs a number of seconds from 1 to " +
+                             std::to_string(kLongestWakeTest) + ", not '" + value + "'";
+                return line;
+            }
+        } else if (option.name == "--offset") {
+            std::string value;
+            if (!valueOf("a number of hours", value)) {
+                return line;
+            }
+            if (!ParseWhole(value, line.epgOffset)) {
                 line.error = "--offset needs a whole number of hours, not '" + value + "'";
                 return line;
             }
@@ -194,8 +225,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     if (!line.error.empty()) {
         return line;
     }
-    if (line.json && line.mode != dump && line.mode != list) {
-        line.error = "--json goes with --dump or --list";
+    if (line.json && line.mode != dump && line.mode != list && line.mode != journal) {
+        line.error = "--json goes with --dump, --list or --journal";
     } else if (offsetGiven && line.mode != checkEvent) {
         line.error = "--offset goes with --check-event";
     } else if (line.headless && line.mode != run) {
@@ -204,7 +235,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         line.error = "--dump reads one schedule file";
     } else if (line.mode == checkEvent && line.files.size() != 1) {
         line.error = "--check-event reads one event file";
-    } else if ((line.mode == list || line.mode == cancel) && !line.files.empty()) {
+    } else if (line.mode != run && line.mode != dump && line.mode != checkEvent &&
+               !line.files.empty()) {
         line.error = std::string(ModeName(line.mode)) + " takes no FILE";
     }
     return line;
@@ -234,6 +266,12 @@ std::string CommandLine::Usage() {
            "  --cancel STATION DATE TIME\n"
            "                        withdraw an event from the running scheduler (DATE as\n"
            "                        YYYYMMDD, TIME as HH:MM, both as the event file has them)\n"
+           "  --journal [--json]    print the recordings that were missed, failed or were\n"
+           "                        interrupted by sleep or shutdown, oldest first\n"
+           "  --next-wakeup         print when the running scheduler needs the computer\n"
+           "                        awake next (seconds since 1970 UTC, 0 when never)\n"
+           "  --test-wake SECONDS   try to set a wake-up from suspend SECONDS ahead and say\n"
+           "                        whether this computer accepted it; stays until then\n"
            "  --dump [FILE]         print the events of the schedule file FILE, one per\n"
            "                        line (default: your schedule file)\n"
            "  --dump --json [FILE]  the same as JSON: {\"events\":[...]}\n"
@@ -247,8 +285,9 @@ std::string CommandLine::Usage() {
            "Switches take \"/\" or \"-\" and any letter case (-embedding, /REGSERVER).\n"
            "An option's value may also follow it after '=' (--offset=-1, --dump=FILE).\n"
            "Exit status: 0 on success; 1 when a file cannot be read or written, no\n"
-           "scheduler is running (--list, --cancel) or no event matched (--cancel); 2 when\n"
-           "the command line is not understood.\n";
+           "scheduler is running (--list, --cancel, --next-wakeup), no event matched\n"
+           "(--cancel) or the wake-up was refused (--test-wake); 2 when the command line\n"
+           "is not understood.\n";
 }
 
 } // namespace kora

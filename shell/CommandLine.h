@@ -16,9 +16,11 @@ namespace kora {
 // Every other word is a FILE: an event file to open. A word that starts with "/" and is
 // none of the known switches is an absolute path, not a switch.
 struct CommandLine {
-    enum Mode { run, help, version, dump, checkEvent, list, cancel };
+    enum Mode { run, help, version, dump, checkEvent, list, cancel, journal, nextWakeup, testWake };
 
     static constexpr std::int32_t kDefaultEpgOffset = 2;
+    // --test-wake takes up to a year ahead.
+    static constexpr std::int64_t kLongestWakeTest = 366LL * 24 * 60 * 60;
 
     Mode mode = run;
     bool json = false;
@@ -30,6 +32,7 @@ struct CommandLine {
     std::int32_t epgOffset = kDefaultEpgOffset; // --offset H, hours
     std::vector<std::string> files;             // FILE words, in order
     std::vector<std::string> cancelArguments;   // --cancel STATION DATE TIME
+    std::int64_t wakeSeconds = 0;               // --test-wake SECONDS
     std::string error;                          // non-empty when the line is not understood
 
     static CommandLine Parse(const std::vector<std::string>& arguments);

@@ -3,6 +3,8 @@
 #include "core/Utf8.h"
 
 #include <cstdio>
+#include <ctime>
+#include <ostream>
 
 namespace kora {
 
@@ -29,6 +31,25 @@ std::string ConsoleText::Printable(std::string_view text) {
         }
     });
     return out;
+}
+
+int ConsoleText::Finish(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!out) {
+        err << kPrefix << "cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}
+
+std::string ConsoleText::LocalTime(std::int64_t utcSeconds, const char* format) {
+    const std::time_t time = static_cast<std::time_t>(utcSeconds);
+    std::tm local{};
+    char text[64];
+    const std::size_t length = localtime_r(&time, &local) != nullptr
+                                   ? std::strftime(text, sizeof text, format, &local)
+                                   : 0;
+    return length > 0 ? std::string(text, length) : std::to_string(utcSeconds);
 }
 
 } // namespace kora

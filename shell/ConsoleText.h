@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,15 @@ public:
     // included, is shown as an escape such as \x1b or \u009b; bytes that are not UTF-8
     // become U+FFFD.
     static std::string Printable(std::string_view text);
+
+    // The end of a command's output: flushes `out` and returns the exit status, 0, or 1
+    // after saying on `err` that the output could not be written (a full disk, a closed
+    // pipe).
+    static int Finish(std::ostream& out, std::ostream& err);
+
+    // A time (seconds since 1970 UTC) as local time by strftime's `format`; the number
+    // itself when it cannot be shown.
+    static std::string LocalTime(std::int64_t utcSeconds, const char* format);
 };
 
 } // namespace kora

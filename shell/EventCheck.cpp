@@ -20,12 +20,7 @@ int EventCheck::Run(const std::string& path, std::int32_t epgOffset, std::ostrea
     CItem values;
     reader.CopyTo(values);
     out << EventJson::Event(values, false) << "\n";
-    out.flush();
-    if (!out) {
-        err << ConsoleText::kPrefix << "cannot write to standard output\n";
-        return 1;
-    }
-    return 0;
+    return ConsoleText::Finish(out, err);
 }
 
 } // namespace kora

@@ -1,12 +1,16 @@
 #include "shell/ProgramMain.h"
 
+#include "core/SystemClock.h"
 #include "shell/Application.h"
 #include "shell/ClientCommands.h"
 #include "shell/CommandLine.h"
 #include "shell/ConsoleText.h"
 #include "shell/EventCheck.h"
 #include "shell/HeadlessFrontEnd.h"
+#include "shell/JournalCommand.h"
 #include "shell/ScheduleDump.h"
+#include "shell/WakeTestCommand.h"
+#include "store/RecordingJournal.h"
 #include "store/XdgFolders.h"
 
 #include <iostream>
@@ -38,6 +42,15 @@ int ProgramMain::Run(int argc, char** argv, WindowsFactory windows) {
         return line.mode == CommandLine::list
                    ? ClientCommands::List(line.json, std::cout, std::cerr)
                    : ClientCommands::Cancel(line.cancelArguments, std::cout, std::cerr);
+    case CommandLine::nextWakeup:
+        return ClientCommands::NextWakeup(std::cout, std::cerr);
+    case CommandLine::journal:
+        return JournalCommand::Run(XdgFolders::BesideSchedule(RecordingJournal::kFileName),
+                                   line.json, std::cout, std::cerr);
+    case CommandLine::testWake: {
+        SystemClock clock;
+        return WakeTestCommand::Run(line.wakeSeconds, clock, std::cout, std::cerr);
+    }
     case CommandLine::run:
         break;
     }

@@ -88,12 +88,7 @@ int ScheduleDump::Run(const std::string& path, bool json, std::ostream& out, std
             out << Line(++number, *item) << "\n";
         }
     }
-    out.flush();
-    if (!out) {
-        err << ConsoleText::kPrefix << "cannot write to standard output\n";
-        return 1;
-    }
-    return 0;
+    return ConsoleText::Finish(out, err);
 }
 
 } // namespace kora

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
 
 namespace kora {
 
@@ -13,8 +12,11 @@ void Heartbeat::Beat(std::int64_t utcSeconds) {
 }
 
 std::optional<std::int64_t> Heartbeat::Last() const {
+    // A number and a line feed; whatever else a damaged file holds is not read.
     std::ifstream in(m_path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(32, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }

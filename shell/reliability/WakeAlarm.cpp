@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -31,6 +32,20 @@ bool WakeAlarm::Arm(std::int64_t utcSeconds, std::string& why) {
         return false;
     }
     return true;
+}
+
+bool WakeAlarm::Wait() {
+    if (m_timer < 0) {
+        return false;
+    }
+    pollfd ready{m_timer, POLLIN, 0};
+    int result = 0;
+    do {
+        result = ::poll(&ready, 1, -1);
+    } while (result < 0 && errno == EINTR);
+    std::uint64_t expirations = 0;
+    return result > 0 && ::read(m_timer, &expirations, sizeof expirations) ==
+                             static_cast<ssize_t>(sizeof expirations);
 }
 
 } // namespace kora

@@ -21,6 +21,8 @@ public:
 
     // Wakes at this time (seconds since 1970 UTC); 0 clears the alarm.
     bool Arm(std::int64_t utcSeconds, std::string& why);
+    // Blocks until the armed alarm goes off; false when none is armed or waiting fails.
+    bool Wait();
 
 private:
     int m_timer = -1;

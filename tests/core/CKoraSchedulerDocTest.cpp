@@ -143,6 +143,25 @@ TEST_F(DocumentTest, CancelEventRemovesTheImportedEventOnce) {
     EXPECT_EQ(view.updates, updates + 1);
 }
 
+// With UTC guide times the import and a cancel request convert by the same zone rules, so
+// an event after Berlin's autumn switch is found by the texts it was imported with.
+TEST_F(DocumentTest, UtcGuideTimesImportAndCancelAcrossTheSwitch) {
+    test::ScopedEnvironment environment;
+    environment.Set("TZ", "Europe/Berlin");
+    doc.m_bEpgTimesUtc = true;
+    EventFileText event;
+    event.startDate = event.endDate = "20261025";
+    event.startTime = "00:30"; // 02:30 summer time
+    event.endTime = "01:30";   // 02:30 winter time: an hour later, the same clock reading
+    doc.ImportEventFile(WriteEventFile(event));
+    ASSERT_EQ(doc.m_items.size(), 1u);
+    EXPECT_TRUE(doc.m_items[0]->m_dtStart == At(2026, 10, 25, 2, 30));
+    EXPECT_TRUE(doc.m_items[0]->m_dtEnd == At(2026, 10, 25, 2, 30));
+    EXPECT_FALSE(doc.CancelEvent("Station 1", "20261025", "02:30"));
+    EXPECT_TRUE(doc.CancelEvent("Station 1", "20261025", "00:30"));
+    EXPECT_TRUE(doc.m_items.empty());
+}
+
 TEST_F(DocumentTest, CancelEventReadsItsTextsByPosition) {
     const struct {
         const char* station;

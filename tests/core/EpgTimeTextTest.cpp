@@ -1,5 +1,7 @@
 #include "core/EpgTimeText.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace kora {
@@ -71,6 +73,47 @@ TEST(EpgTimeText, ComposeReadsDateAndTimeTexts) {
         EXPECT_EQ(EpgTimeText::Compose(date, time).GetStatus(), COleDateTime::invalid)
             << date << " " << time;
     }
+}
+
+// Guide times taken as UTC follow the zone's rules for their own date: across both of
+// Berlin's switches of 2026 (29 March and 25 October, at 01:00 UTC) and in zones without
+// daylight saving time. The fixed offset rule adds its hours whatever the date.
+TEST(EpgTimeText, UtcGuideTimesFollowDaylightSavingTime) {
+    const struct {
+        const char* zone;
+        const char* date;
+        const char* time;
+        int month, day, hour, minute;
+    } cases[] = {
+        {"Europe/Berlin", "20260328", "00:30", 3, 28, 1, 30},  // winter time, +1
+        {"Europe/Berlin", "20260329", "00:30", 3, 29, 1, 30},  // half an hour before the switch
+        {"Europe/Berlin", "20260329", "01:30", 3, 29, 3, 30},  // after it, +2
+        {"Europe/Berlin", "20261025", "00:30", 10, 25, 2, 30}, // summer time, +2
+        {"Europe/Berlin", "20261025", "01:30", 10, 25, 2, 30}, // the hour that comes twice
+        {"Europe/Berlin", "20261026", "00:30", 10, 26, 1, 30}, // winter time again
+        {"Asia/Tokyo", "20260329", "00:30", 3, 29, 9, 30},
+        {"Asia/Tokyo", "20261025", "00:30", 10, 25, 9, 30},
+        {"UTC", "20261025", "00:30", 10, 25, 0, 30},
+    };
+    for (const auto& c : cases) {
+        test::ScopedEnvironment environment;
+        environment.Set("TZ", c.zone);
+        const COleDateTime local =
+            EpgTimeText::ToLocal(EpgTimeText::Compose(c.date, c.time), 2, true);
+        COleDateTime expected;
+        expected.SetDateTime(2026, c.month, c.day, c.hour, c.minute, 0);
+        EXPECT_TRUE(local == expected)
+            << c.zone << " " << c.date << " " << c.time << ": " << local.GetDay() << " "
+            << local.GetHour() << ":" << local.GetMinute();
+        // The fixed hours, as before, whatever the zone.
+        const COleDateTime fixed =
+            EpgTimeText::ToLocal(EpgTimeText::Compose(c.date, c.time), 2, false);
+        EXPECT_EQ(fixed.GetHour(), std::atoi(c.time) + 2) << c.zone << " " << c.date;
+    }
+    test::ScopedEnvironment environment;
+    environment.Set("TZ", "Europe/Berlin");
+    EXPECT_EQ(EpgTimeText::ToLocal(EpgTimeText::Compose("20261315", "00:30"), 2, true).GetStatus(),
+              COleDateTime::invalid);
 }
 
 } // namespace

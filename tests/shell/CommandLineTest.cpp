@@ -23,6 +23,10 @@ TEST(CommandLine, Modes) {
         {{"--dump", "--help"}, CommandLine::help, false, {}},
         {{"--dump=x.tvpi", "--json"}, CommandLine::dump, true, {"x.tvpi"}},
         {{"--check-event=e.tvpi", "--offset=-3"}, CommandLine::checkEvent, false, {"e.tvpi"}},
+        {{"--journal"}, CommandLine::journal, false, {}},
+        {{"--json", "--journal"}, CommandLine::journal, true, {}},
+        {{"--next-wakeup"}, CommandLine::nextWakeup, false, {}},
+        {{"--test-wake", "31622400"}, CommandLine::testWake, false, {}},
     };
     for (const auto& c : cases) {
         const CommandLine line = CommandLine::Parse(c.args);
@@ -79,6 +83,7 @@ TEST(CommandLine, ClientModes) {
     EXPECT_EQ(line.mode, CommandLine::list);
     EXPECT_TRUE(line.json);
     EXPECT_TRUE(CommandLine::Parse({"--headless"}).headless);
+    EXPECT_EQ(CommandLine::Parse({"--test-wake=90"}).wakeSeconds, 90);
 }
 
 TEST(CommandLine, Mistakes) {
@@ -94,7 +99,15 @@ TEST(CommandLine, Mistakes) {
                                                  {"--list", "--dump"},
                                                  {"--headless", "--list"},
                                                  {"--json"},
-                                                 {"--headless=1"}}) {
+                                                 {"--headless=1"},
+                                                 {"--journal", "e.tvpi"},
+                                                 {"--journal=all"},
+                                                 {"--next-wakeup", "--json"},
+                                                 {"--test-wake"},
+                                                 {"--test-wake", "0"},
+                                                 {"--test-wake", "31622401"},
+                                                 {"--test-wake", "5s"},
+                                                 {"--test-wake", "5", "--journal"}}) {
         EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args.front();
     }
 }

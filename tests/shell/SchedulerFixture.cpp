@@ -123,4 +123,18 @@ COleDateTime SchedulerFixture::LocalTime(std::time_t epochSeconds) {
     return COleDateTime::FromEpochSeconds(epochSeconds);
 }
 
+std::string SchedulerFixture::UtcText(std::time_t seconds, const char* format) {
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, format, &parts));
+}
+
+void SchedulerFixture::SetGuideTimes(EventFileText& event, std::time_t start, std::time_t end) {
+    event.startDate = UtcText(start - 7200, "%Y%m%d");
+    event.startTime = UtcText(start - 7200, "%H:%M");
+    event.endDate = UtcText(end - 7200, "%Y%m%d");
+    event.endTime = UtcText(end - 7200, "%H:%M");
+}
+
 } // namespace kora::test

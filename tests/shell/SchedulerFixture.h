@@ -2,6 +2,7 @@
 
 #include "core/CItem.h"
 #include "tests/recorder/RecorderBusFixture.h"
+#include "tests/support/EventFileText.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -62,6 +63,11 @@ protected:
 
     // A local time with whole seconds as the scheduler sees it (UTC here).
     static COleDateTime LocalTime(std::time_t epochSeconds);
+    // strftime of a time in UTC (the scheduler's local time here).
+    static std::string UtcText(std::time_t seconds, const char* format);
+    // An event file's times for this start and end: programme-guide times, local time
+    // less the default offset of 2 hours.
+    static void SetGuideTimes(EventFileText& event, std::time_t start, std::time_t end);
 
     ScopedEnvironment m_env;
     pid_t m_scheduler = -1;

@@ -21,14 +21,6 @@ const std::string kPrepare = "Invoke 14";
 const std::string kRecord = "Invoke 9 i:-1";
 const std::string kStop = "Invoke 9 i:0";
 
-std::string Format(std::time_t seconds, const char* format) {
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, format, &parts);
-    return text;
-}
-
 std::string Shown(const COleDateTime& value) {
     SYSTEMTIME st;
     if (!value.GetAsSystemTime(st)) {
@@ -74,10 +66,7 @@ TEST_F(SchedulerRecordingTest, AnEventFileByEveryRouteRecordsOnceAndEndsExpired)
     const std::time_t end = start + 60;
     // Event files are in programme-guide time: local time less the offset of 2 hours.
     EventFileText event;
-    event.startDate = Format(start - 7200, "%Y%m%d");
-    event.startTime = Format(start - 7200, "%H:%M");
-    event.endDate = Format(end - 7200, "%Y%m%d");
-    event.endTime = Format(end - 7200, "%H:%M");
+    SetGuideTimes(event, start, end);
     const std::string path = DataFile("e.tvpi");
     TempFolder::WriteFile(path, event.Text());
 

@@ -35,6 +35,38 @@ TEST_F(EventListTest, ColumnsRowsAndStates) {
     test::SaveScreenshot(Window(), "main-window");
 }
 
+// Overlapping rows carry a warning sign (a shape, so it reads in high contrast too) and a
+// tooltip naming the other event; a row that only touches another carries neither. The
+// marks follow the schedule as it changes.
+TEST_F(EventListTest, OverlappingRowsAreMarked) {
+    Schedule({{"Das Erste", "Tagesschau", kBase, kBase + 900, EventStatus::on},
+              {"ZDF", "heute", kBase + 600, kBase + 1800, EventStatus::on},
+              {"arte", "Doku", kBase + 1800, kBase + 3600, EventStatus::on}});
+    Start();
+    const QAbstractItemModel* model = List().model();
+    const auto warned = [model](int row) {
+        return !model->index(row, 4).data(Qt::DecorationRole).isNull();
+    };
+    const auto tip = [model](int row) {
+        return model->index(row, 1).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_TRUE(warned(0));
+    EXPECT_TRUE(warned(1));
+    EXPECT_FALSE(warned(2));
+    EXPECT_EQ(tip(0), "Overlaps ZDF \"heute\" 20:10-20:30");
+    EXPECT_EQ(tip(1), "Overlaps Das Erste \"Tagesschau\" 20:00-20:15");
+    EXPECT_EQ(tip(2), "arte");
+    Window().resize(760, 300);
+    test::SaveScreenshot(Window(), "conflict-rows");
+
+    ASSERT_TRUE(Doc().CancelEvent("Das Erste", "20270115", "18:00")); // guide time: 2 h behind
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_FALSE(warned(0));
+    EXPECT_FALSE(warned(1));
+    EXPECT_EQ(Doc().m_items.size(), 2u) << "a conflict removes nothing by itself";
+}
+
 TEST(StartText, LocaleTextsAndTheSpecialDays) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     COleDateTime value;

@@ -29,6 +29,7 @@ WindowsFixture::~WindowsFixture() {
     }
     g_dialogWatches.clear();
     frontEnd.reset();
+    conflicts.reset();
     service.reset();
     engine.reset();
 }
@@ -45,9 +46,11 @@ void WindowsFixture::Start(std::vector<std::string> arguments) {
     engine->OpenSchedule(schedulePath);
     service = std::make_unique<SchedulerBusService>(QDBusConnection(QStringLiteral("none")),
                                                     *engine, messages, line.trayMode);
+    conflicts = std::make_unique<ConflictWatch>(engine->Document());
     frontEnd = std::make_unique<WindowsFrontEnd>();
     frontEnd->UseMessages(messages);
-    frontEnd->Attach({*engine, *service, line, profile, schedulePath, [this] { ++exitRequests; }});
+    frontEnd->Attach({*engine, *service, line, profile, schedulePath, [this] { ++exitRequests; },
+                      conflicts.get()});
     engine->FirstUpdate({{}, [this] { frontEnd->BeforeClock(); }});
     frontEnd->Started();
 }

@@ -6,6 +6,7 @@
 #include "shell/ExitSequence.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "shell/reliability/ConflictWatch.h"
 #include "store/ScheduleFile.h"
 #include "tests/support/FakeRecorderBus.h"
 #include "tests/support/MemoryProfile.h"
@@ -80,6 +81,7 @@ protected:
     CommandLine line;
     std::unique_ptr<ScheduleEngine> engine;
     std::unique_ptr<SchedulerBusService> service;
+    std::unique_ptr<ConflictWatch> conflicts;
     std::unique_ptr<WindowsFrontEnd> frontEnd;
     std::string schedulePath;
     int exitRequests = 0;

@@ -16,6 +16,8 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), m_bus(bus) {
     m_bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                   SLOT(ActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                  SLOT(NotificationClosed(uint, uint)));
 }
 
 void DesktopNotifier::Notify(const QString& summary, const QString& body, bool critical,
@@ -52,6 +54,12 @@ void DesktopNotifier::ActionInvoked(uint id, const QString& action) {
         emit openRequested(it->second.first, it->second.second);
     }
     m_events.erase(it);
+}
+
+void DesktopNotifier::NotificationClosed(uint id, uint reason) {
+    (void)reason;
+    // Closed notifications are forgotten: a scheduler runs for months.
+    m_events.erase(id);
 }
 
 } // namespace kora

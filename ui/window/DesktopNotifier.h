@@ -28,9 +28,11 @@ signals:
 
 private slots:
     void ActionInvoked(uint id, const QString& action);
+    void NotificationClosed(uint id, uint reason);
 
 private:
     QDBusConnection m_bus;
+    // The events of the notifications still shown, by the server's numbers.
     std::map<uint, std::pair<QString, double>> m_events;
 };
 

@@ -1,0 +1,107 @@
+#include "shell/JournalCommand.h"
+
+#include "shell/ConsoleText.h"
+#include "store/RecordingJournal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <vector>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kora {
+namespace {
+
+std::optional<RecordingJournal::Entry> EntryOf(const std::string& line) {
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const auto text = [&object](const char* key) {
+        return object.value(QLatin1String(key)).toString().toStdString();
+    };
+    RecordingJournal::Entry entry;
+    entry.time = static_cast<std::int64_t>(object.value(QLatin1String("time")).toDouble());
+    entry.outcome = text("outcome");
+    entry.station = text("station");
+    entry.title = text("title");
+    entry.start = text("start");
+    entry.end = text("end");
+    entry.reason = text("reason");
+    if (entry.outcome.empty()) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+// "2026-12-16 20:16  missed  Das Erste  "Tagesschau"  2026-12-16 20:00:00 to 20:15:00: why"
+std::string Line(const RecordingJournal::Entry& entry) {
+    // The end's date is left out when it is the start's.
+    const bool sameDay =
+        entry.start.size() >= 10 && entry.end.compare(0, 10, entry.start, 0, 10) == 0;
+    const std::string end = sameDay && entry.end.size() > 11 ? entry.end.substr(11) : entry.end;
+    return ConsoleText::Printable(ConsoleText::LocalTime(entry.time, "%Y-%m-%d %H:%M") + "  " +
+                                  entry.outcome + "  " + entry.station + "  \"" + entry.title +
+                                  "\"  " + entry.start + " to " + end + ": " + entry.reason);
+}
+
+} // namespace
+
+int JournalCommand::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
+    std::vector<RecordingJournal::Entry> entries;
+    std::size_t damaged = 0;
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
+    std::ifstream in;
+    if (exists) {
+        in.open(path);
+        if (!in || S_ISDIR(info.st_mode)) {
+            err << ConsoleText::kPrefix << ConsoleText::Printable(path)
+                << ": cannot read the journal: "
+                << (S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno)) << "\n";
+            return 1;
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty()) {
+                continue;
+            }
+            if (auto entry = EntryOf(line)) {
+                entries.push_back(std::move(*entry));
+            } else {
+                ++damaged;
+            }
+        }
+        if (in.bad()) {
+            err << ConsoleText::kPrefix << ConsoleText::Printable(path)
+                << ": cannot read the journal\n";
+            return 1;
+        }
+    }
+    if (json) {
+        out << "{\"outcomes\":[";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            out << (i == 0 ? "" : ",") << RecordingJournal::Json(entries[i]);
+        }
+        out << "]}\n";
+    } else if (entries.empty()) {
+        out << "No recording has been missed, has failed or was interrupted.\n";
+    } else {
+        for (const RecordingJournal::Entry& entry : entries) {
+            out << Line(entry) << "\n";
+        }
+    }
+    if (damaged > 0) {
+        err << ConsoleText::kPrefix << damaged << " damaged line" << (damaged == 1 ? "" : "s")
+            << " of " << ConsoleText::Printable(path) << " left out\n";
+    }
+    return ConsoleText::Finish(out, err);
+}
+
+} // namespace kora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace kora {
+
+// The --journal mode: prints the recording journal (what was missed, failed or
+// interrupted), one line per outcome for a person, or {"outcomes":[...]} as JSON.
+//
+// Error contract: never throws. Returns the exit status: 0, also when there is no journal
+// yet (nothing went wrong so far); 1 when the file exists but cannot be read or the output
+// cannot be written, with the reason on `err`. Lines that are not outcomes (a damaged
+// file) are left out and counted on `err`.
+class JournalCommand {
+public:
+    static int Run(const std::string& path, bool json, std::ostream& out, std::ostream& err);
+};
+
+} // namespace kora
