@@ -334,5 +334,35 @@ TEST_F(SchedulerReliabilityTest, NoLogindIsToldOnceWithTheRuleToInstall) {
     EXPECT_EQ(Count(Output(), "cannot keep this computer awake"), 1u) << Output();
 }
 
+// --test-wake says what the platform did with the wake-up: accepted (and then it waits for
+// it) or refused, with what to do instead. Which one depends on the machine.
+TEST(ReliabilityCommands, TestWakeAndAJournalThatCannotBeRead) {
+    const std::string program = std::string(KORA_BINARY_DIR) + "/KoraScheduler";
+    const ProcessResult wake = RunProcess(program, {"--test-wake", "1"});
+    if (wake.exitCode == 0) {
+        EXPECT_NE(wake.out.find("Accepted: the computer wakes from suspend at "),
+                  std::string::npos);
+        EXPECT_NE(wake.out.find("The wake-up went off at "), std::string::npos) << wake.out;
+    } else {
+        EXPECT_EQ(wake.exitCode, 1);
+        EXPECT_NE(wake.err.find("KoraScheduler: this computer refused the wake-up: "),
+                  std::string::npos)
+            << wake.err;
+        EXPECT_NE(wake.err.find("shutdown hook"), std::string::npos);
+    }
+
+    TempFolder temp;
+    std::filesystem::create_directories(temp.File("KoraScheduler.journal"));
+    const ProcessResult journal =
+        RunProcess(program, {"--journal"}, {{"XDG_DATA_HOME", temp.path()}});
+    EXPECT_EQ(journal.exitCode, 1);
+    EXPECT_NE(journal.err.find("cannot read the journal: it is a folder"), std::string::npos)
+        << journal.err;
+    const ProcessResult none =
+        RunProcess(program, {"--journal", "--json"}, {{"XDG_DATA_HOME", temp.path() + "/empty"}});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, "{\"outcomes\":[]}\n");
+}
+
 } // namespace
 } // namespace kora

@@ -1,5 +1,6 @@
 #include "ui/dialogs/OptionsSheet.h"
 
+#include "store/CSfxRecordingOptions.h"
 #include "store/CSfxSettings.h"
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -120,6 +121,42 @@ TEST_F(OptionsSheetTest, CancelAndTheCloseBoxCopyNothing) {
     EXPECT_EQ(settings.m_nTimeZone, 2);
     EXPECT_EQ(settings.m_bAutoStart, 1);
     EXPECT_EQ(settings.m_bAskOnExit, 1);
+}
+
+// Guide times in UTC: the box under the offset greys the offset out while ticked, and a
+// greyed-out offset that is not a number neither blocks OK nor is stored.
+TEST(OptionsSheetUtc, TheBoxGreysTheOffsetOutAndIsStored) {
+    test::MemoryProfile profile;
+    CSfxSettings settings(profile, nullptr, nullptr);
+    CSfxRecordingOptions recording(profile, nullptr);
+    test::RecordingMessageSink messages;
+    OptionsSheet sheet(settings, messages, &recording);
+    sheet.show();
+    OptionPage* page = sheet.Page();
+    ASSERT_NE(page->EpgTimesUtc(), nullptr);
+    EXPECT_FALSE(page->EpgTimesUtc()->isChecked());
+    EXPECT_TRUE(page->OffsetField()->isEnabled());
+
+    page->EpgTimesUtc()->click();
+    EXPECT_FALSE(page->OffsetField()->isEnabled());
+    EXPECT_FALSE(page->OffsetArrows()->isEnabled());
+    EXPECT_TRUE(sheet.ApplyButton()->isEnabled());
+    test::SaveScreenshot(sheet, "options-utc");
+    page->OffsetField()->setText("two");
+    sheet.OkButton()->click();
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(recording.m_bEpgTimesUtc, 1);
+    EXPECT_EQ(settings.m_nTimeZone, 2);
+
+    OptionsSheet again(settings, messages, &recording);
+    again.show();
+    EXPECT_TRUE(again.Page()->EpgTimesUtc()->isChecked());
+    again.Page()->EpgTimesUtc()->click();
+    EXPECT_TRUE(again.Page()->OffsetField()->isEnabled());
+    again.Page()->OffsetField()->setText("-5");
+    again.OkButton()->click();
+    EXPECT_EQ(recording.m_bEpgTimesUtc, 0);
+    EXPECT_EQ(settings.m_nTimeZone, -5);
 }
 
 } // namespace

@@ -86,7 +86,12 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
 
     // The template's order: the start-with-the-session box first, then the offset.
     setTabOrder(m_autoStart, m_offset);
-    setTabOrder(m_offset, m_showWelcome);
+    if (m_epgTimesUtc != nullptr) {
+        setTabOrder(m_offset, m_epgTimesUtc);
+        setTabOrder(m_epgTimesUtc, m_showWelcome);
+    } else {
+        setTabOrder(m_offset, m_showWelcome);
+    }
     setTabOrder(m_showWelcome, m_playChime);
     setTabOrder(m_playChime, m_askOnExit);
     setTabOrder(m_askOnExit, m_saveOnExit);
@@ -95,13 +100,17 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
 
 bool OptionPage::Save() {
     const auto offset = OffsetText::Parse(m_offset->text().toStdString());
-    if (!offset) {
+    // A greyed-out offset is not used; it cannot be corrected either, so it is not asked for.
+    const bool offsetUnused = m_epgTimesUtc != nullptr && m_epgTimesUtc->isChecked();
+    if (!offset && !offsetUnused) {
         m_messages.ShowMessage("Please enter an integer.", IMessageSink::Icon::exclamation);
         m_offset->setFocus(Qt::OtherFocusReason);
         m_offset->selectAll();
         return false;
     }
-    m_settings.m_nTimeZone = *offset;
+    if (offset) {
+        m_settings.m_nTimeZone = *offset;
+    }
     m_settings.m_bShowWelcome = m_showWelcome->isChecked() ? 1 : 0;
     m_settings.m_bAutoStart = m_autoStart->isChecked() ? 1 : 0;
     m_settings.m_bPlayChime = m_playChime->isChecked() ? 1 : 0;
