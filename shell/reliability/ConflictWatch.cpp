@@ -2,40 +2,11 @@
 
 #include "core/CKoraSchedulerDoc.h"
 #include "core/JsonText.h"
+#include "shell/reliability/EventWords.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kora {
-namespace {
-
-std::string Clock(const COleDateTime& value) {
-    SYSTEMTIME parts;
-    if (!value.GetAsSystemTime(parts)) {
-        return "?";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u:%02u", parts.wHour, parts.wMinute);
-    return text;
-}
-
-std::string Stamp(const COleDateTime& value) {
-    SYSTEMTIME parts;
-    if (!value.GetAsSystemTime(parts)) {
-        return "";
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth,
-                  parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
-    return text;
-}
-
-std::string Identity(const CItem& item) {
-    return item.m_strStation + '\n' + std::to_string(item.m_dtStart.m_dt) + '\n' +
-           std::to_string(item.m_dtEnd.m_dt);
-}
-
-} // namespace
 
 ConflictWatch::ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent)
     : QObject(parent), m_doc(doc) {
@@ -44,17 +15,13 @@ ConflictWatch::ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent)
     OnUpdate();
     m_told.clear();
     for (const auto& [first, second] : m_conflicts) {
-        m_told.insert(Identity(*first) + '\t' + Identity(*second));
+        m_told.insert(EventWords::Identity(*first, true) + '\t' +
+                      EventWords::Identity(*second, true));
     }
 }
 
 ConflictWatch::~ConflictWatch() {
     m_doc.RemoveView(this);
-}
-
-std::string ConflictWatch::Describe(const CItem& item) {
-    return item.m_strStation + " \"" + item.m_strTitle + "\" " + Clock(item.m_dtStart) + "-" +
-           Clock(item.m_dtEnd);
 }
 
 void ConflictWatch::OnUpdate() {
@@ -65,7 +32,8 @@ void ConflictWatch::OnUpdate() {
         const CItem* first = m_doc.m_items[a].get();
         const CItem* second = m_doc.m_items[b].get();
         m_conflicts.emplace_back(first, second);
-        const std::string key = Identity(*first) + '\t' + Identity(*second);
+        const std::string key =
+            EventWords::Identity(*first, true) + '\t' + EventWords::Identity(*second, true);
         now.insert(key);
         if (m_told.count(key) == 0) {
             const COleDateTime& from =
@@ -74,8 +42,9 @@ void ConflictWatch::OnUpdate() {
                 first->m_dtEnd < second->m_dtEnd ? first->m_dtEnd : second->m_dtEnd;
             emit newConflict(
                 QStringLiteral("Overlapping recordings"),
-                QString::fromStdString(Describe(*first) + " overlaps " + Describe(*second) +
-                                       " from " + Clock(from) + " to " + Clock(until) +
+                QString::fromStdString(EventWords::Describe(*first) + " overlaps " +
+                                       EventWords::Describe(*second) + " from " +
+                                       EventWords::Clock(from) + " to " + EventWords::Clock(until) +
                                        ". The recorder records one station at a time."),
                 first);
         }
@@ -108,8 +77,8 @@ std::string ConflictWatch::Json() const {
     const auto event = [](const CItem& item) {
         return "{\"station\":" + JsonText::Quote(item.m_strStation) +
                ",\"title\":" + JsonText::Quote(item.m_strTitle) +
-               ",\"start\":" + JsonText::Quote(Stamp(item.m_dtStart)) +
-               ",\"end\":" + JsonText::Quote(Stamp(item.m_dtEnd)) + "}";
+               ",\"start\":" + JsonText::Quote(EventWords::Stamp(item.m_dtStart)) +
+               ",\"end\":" + JsonText::Quote(EventWords::Stamp(item.m_dtEnd)) + "}";
     };
     std::string json = "{\"conflicts\":[";
     const char* separator = "";

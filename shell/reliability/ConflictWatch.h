@@ -36,9 +36,6 @@ public:
     // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}
     std::string Json() const;
 
-    // "Das Erste "Tagesschau" 20:00-20:15" for messages.
-    static std::string Describe(const CItem& item);
-
 signals:
     // A conflict that was not there at the last look, in words.
     void newConflict(const QString& summary, const QString& body, const kora::CItem* first);

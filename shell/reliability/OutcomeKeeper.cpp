@@ -1,27 +1,10 @@
 #include "shell/reliability/OutcomeKeeper.h"
 
 #include "shell/reliability/AwakeGuard.h"
-#include "shell/reliability/ConflictWatch.h"
-
-#include <cstdio>
+#include "shell/reliability/EventWords.h"
 
 namespace kora {
 namespace {
-
-std::string Stamp(const COleDateTime& value) {
-    SYSTEMTIME parts;
-    if (!value.GetAsSystemTime(parts)) {
-        return "";
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth,
-                  parts.wDay, parts.wHour, parts.wMinute, parts.wSecond);
-    return text;
-}
-
-std::string Identity(const CItem& item) {
-    return item.m_strStation + '\n' + std::to_string(item.m_dtStart.m_dt);
-}
 
 constexpr std::int64_t kBeatSeconds = 60;
 
@@ -42,8 +25,8 @@ RecordingJournal::Entry OutcomeKeeper::EntryOf(const CItem& event, const char* o
             outcome,
             event.m_strStation,
             event.m_strTitle,
-            Stamp(event.m_dtStart),
-            Stamp(event.m_dtEnd),
+            EventWords::Stamp(event.m_dtStart),
+            EventWords::Stamp(event.m_dtEnd),
             std::move(reason)};
 }
 
@@ -64,9 +47,9 @@ QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
         if (!end || *end > nowUtc || *end <= *last) {
             continue;
         }
-        m_toldAtStart.insert(Identity(*item));
+        m_toldAtStart.insert(EventWords::Identity(*item, false));
         m_journal.Append(EntryOf(*item, "missed", "the scheduler was not running", nowUtc));
-        lines << QString::fromStdString(ConflictWatch::Describe(*item));
+        lines << QString::fromStdString(EventWords::Describe(*item));
     }
     if (lines.isEmpty()) {
         return {};
@@ -94,7 +77,7 @@ void OutcomeKeeper::Note(const RecordingJournal::Entry& entry, const CItem& even
 
 void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& missed) {
     for (const ScheduleEngine::MissedEvent& one : missed) {
-        if (m_toldAtStart.erase(Identity(one.event)) != 0) {
+        if (m_toldAtStart.erase(EventWords::Identity(one.event, false)) != 0) {
             continue; // in the summary at start
         }
         if (one.reason == ScheduleEngine::MissedReason::beforeStart) {
@@ -109,7 +92,7 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
                 : "it never began (its end is not after its start, or it was changed)";
         Note(EntryOf(one.event, "missed", reason, m_nowUtc), one.event,
              QStringLiteral("Recording missed"),
-             QString::fromStdString(ConflictWatch::Describe(one.event) +
+             QString::fromStdString(EventWords::Describe(one.event) +
                                     " was not recorded: " + reason + "."));
     }
 }
@@ -117,7 +100,7 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
 void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
     Note(EntryOf(event, "failed", message.toStdString(), m_nowUtc), event,
          QStringLiteral("Recording failed"),
-         QString::fromStdString(ConflictWatch::Describe(event) + ": the recorder answered: ") +
+         QString::fromStdString(EventWords::Describe(event) + ": the recorder answered: ") +
              message);
 }
 

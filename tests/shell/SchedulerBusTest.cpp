@@ -166,7 +166,8 @@ TEST_F(SchedulerBusTest, ListAndCancelFromTheCommandLine) {
 
     TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
     StartScheduler({"--headless", DataFile("e.tvpi")});
-    ASSERT_TRUE(WaitFor([this] { return States().size() == 1; })) << EventsJson();
+    // The event is long over: expired at the first tick after its import, then still.
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; })) << EventsJson();
     result = Run({"--list"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("1. [", 0), 0u) << result.out;

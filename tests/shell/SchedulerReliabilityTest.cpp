@@ -183,13 +183,23 @@ TEST_F(SchedulerReliabilityTest, NextWakeupAndConflicts) {
     Configure("LogindWarningShown=1\nWakeWarningShown=1\n");
     // Starts on whole minutes, as event files and cancel requests name them.
     const std::time_t first = (std::time(nullptr) / 60 + 61) * 60;
-    Plan({{"First", first, first + 1800}, {"Touching", first + 3000, first + 3600}});
+    Plan({{"Touching", first + 3000, first + 3600}});
     m_bus->Spawn("/usr/bin/dbus-monitor",
                  {"--address", m_bus->Address(),
                   "type='signal',interface='org.freedesktop.DBus.Properties',member='"
                   "PropertiesChanged'"},
                  m_bus->Folder().File("monitor.out"));
     StartScheduler();
+    // Event files, so that a cancel request names the start as exactly as they do.
+    const auto import = [this](const std::string& title, std::time_t start, std::time_t end) {
+        test::EventFileText event;
+        event.title = title;
+        SetGuideTimes(event, start, end);
+        const std::string path = m_bus->Folder().File(title + ".tvpi");
+        TempFolder::WriteFile(path, event.Text());
+        return Run({path}).exitCode;
+    };
+    ASSERT_EQ(import("First", first, first + 1800), 0);
 
     const auto property = [this] {
         const QDBusMessage reply =
@@ -205,13 +215,8 @@ TEST_F(SchedulerReliabilityTest, NextWakeupAndConflicts) {
     EXPECT_EQ(TempFolder::ReadFile(DataFile("KoraScheduler.wakeup")),
               std::to_string(wakeup) + "\n");
 
-    // An imported event that overlaps the first (guide times are two hours behind).
-    test::EventFileText overlapping;
-    overlapping.title = "Overlapping";
-    SetGuideTimes(overlapping, first + 1200, first + 3000);
-    const std::string eventFile = m_bus->Folder().File("overlapping.tvpi");
-    TempFolder::WriteFile(eventFile, overlapping.Text());
-    ASSERT_EQ(Run({eventFile}).exitCode, 0);
+    // An event that overlaps the first.
+    ASSERT_EQ(import("Overlapping", first + 1200, first + 3000), 0);
     ASSERT_TRUE(WaitFor([this] { return States().size() == 3; })) << EventsJson();
     const QDBusMessage conflicts =
         Call(QStringLiteral("KoraScheduler.Schedule"), QStringLiteral("Conflicts"));
@@ -253,7 +258,7 @@ TEST_F(SchedulerReliabilityTest, NextWakeupAndConflicts) {
                   .toArray()
                   .size(),
               0);
-    EXPECT_EQ(StopScheduler(), 0);
+    EXPECT_EQ(StopScheduler(), 0) << Output();
 }
 
 // A recording that fell into the time the scheduler was stopped is told once at the next

@@ -113,9 +113,7 @@ TEST_F(EventListTest, SortByHeaderClicksSavedAndRestored) {
     emit header->sectionClicked(2);
     emit header->sectionClicked(2);
     engine->SaveOptions();
-    frontEnd.reset();
-    service.reset();
-    engine.reset();
+    Stop();
     Start();
     EXPECT_EQ(List().SortColumn(), 2);
     EXPECT_FALSE(List().SortAscending());

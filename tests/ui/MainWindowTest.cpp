@@ -52,9 +52,7 @@ TEST_F(MainWindowTest, AClickOnTheReminderKeepsItsPromise) {
     EXPECT_EQ(Tray().RemindersShown(), 1);
     emit Tray().remindersDeclined();
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "TrayReminder"})), 0);
-    frontEnd.reset();
-    service.reset();
-    engine.reset();
+    Stop();
     Start(); // a later run
     Window().close();
     EXPECT_EQ(Tray().RemindersShown(), 0);

@@ -28,6 +28,10 @@ WindowsFixture::~WindowsFixture() {
         delete watch.data();
     }
     g_dialogWatches.clear();
+    Stop();
+}
+
+void WindowsFixture::Stop() {
     frontEnd.reset();
     conflicts.reset();
     service.reset();

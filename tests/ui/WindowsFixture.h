@@ -49,6 +49,8 @@ protected:
 
     // Opens the schedule and runs the first update with the windows attached.
     void Start(std::vector<std::string> arguments = {});
+    // Ends the run (windows, watch, bus service, engine, in that order) for a later Start.
+    void Stop();
     // The user's Exit as the application carries it out.
     ExitSequence::Result Exit(ExitSequence::Reason reason = ExitSequence::Reason::user);
     // A tick at this local time.

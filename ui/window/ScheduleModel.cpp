@@ -2,6 +2,7 @@
 
 #include "core/CKoraSchedulerDoc.h"
 #include "shell/reliability/ConflictWatch.h"
+#include "shell/reliability/EventWords.h"
 #include "ui/Artwork.h"
 #include "ui/window/StartText.h"
 
@@ -115,7 +116,7 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && !others.empty()) {
         QStringList names;
         for (const CItem* other : others) {
-            names << QString::fromStdString(ConflictWatch::Describe(*other));
+            names << QString::fromStdString(EventWords::Describe(*other));
         }
         return tr("Overlaps %1").arg(names.join(QStringLiteral(", ")));
     }
