@@ -10,7 +10,11 @@ namespace kora {
 
 // Replaces a file's contents so that a reader sees either the old file or the whole
 // new one: the bytes go to a temporary file in the same folder, which is flushed to
-// disk and renamed over the target. A symbolic link is followed and its target replaced.
+// disk and renamed over the target. The temporary has no name while it is written
+// (O_TMPFILE), so a saver killed part way leaves nothing behind; it is linked as
+// "<name>.<pid>.XXXXXX" only for the rename. Where the file system has no unnamed
+// files the named temporary is used from the start. Either way, each save first removes
+// such temporaries of savers that no longer run, so none accumulate. A symbolic link is followed and its target replaced.
 // A missing folder is created (mode 0700, as for the user's data folders). An existing
 // file keeps its access rights; a new one gets 0666 less the umask.
 //

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kora {
 namespace {
@@ -98,6 +100,41 @@ TEST(AtomicFileWriter, DiskFullHalfwayLeavesTheOldFile) {
     EXPECT_EQ(failure->Message(), "Disk full while accessing " + path + ".");
     EXPECT_EQ(TempFolder::ReadFile(path), "the old schedule");
     EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"schedule"});
+}
+
+// A saver killed between linking its temporary and the rename leaves "<name>.<pid>.XXXXXX";
+// the next save removes it once that pid no longer runs, and touches nothing else.
+TEST(AtomicFileWriter, RemovesTemporariesOfSaversThatNoLongerRun) {
+    TempFolder temp;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+    const std::vector<std::string> kept = {
+        "schedule",
+        "schedule." + alive + ".Ab12Cd",  // its saver still runs
+        "schedule.backup",                // the user's own files
+        "schedule." + dead + ".bak",
+        "schedule." + dead + ".Ab12Cd.x",
+        "schedule.0" + dead + ".Ab12Cd",
+        "other." + dead + ".Ab12Cd",
+    };
+    for (const auto& name : kept) {
+        TempFolder::WriteFile(temp.File(name), "x");
+    }
+    TempFolder::WriteFile(temp.File("schedule." + dead + ".Ab12Cd"), "half a save");
+    std::filesystem::create_directory(temp.File("schedule." + dead + ".Folder"));
+
+    ASSERT_FALSE(AtomicFileWriter::Write(temp.File("schedule"), "new"));
+    auto expected = kept;
+    expected.push_back("schedule." + dead + ".Folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(temp.path()), expected);
+    EXPECT_EQ(TempFolder::ReadFile(temp.File("schedule")), "new");
 }
 
 TEST(FileError, SentencesNameThePath) {
