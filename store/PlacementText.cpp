@@ -7,8 +7,10 @@ namespace kora {
 namespace {
 
 // One scanf integer conversion: white space skipped, an optional sign, decimal digits.
-// The value is taken modulo 2^32, as a conversion into a 32-bit field keeps the low bits.
-bool ScanNumber(const std::string& text, std::size_t& pos, std::uint32_t& bits) {
+// glibc's scanf converts %u with strtoul and %d with strtol, then keeps the low 32 bits
+// of the result. So a magnitude beyond 2^64 - 1 gives ULONG_MAX for %u whatever the sign,
+// and %d saturates at LONG_MIN/LONG_MAX; a negative %u that fits is negated modulo 2^64.
+bool ScanNumber(const std::string& text, std::size_t& pos, bool isSigned, std::uint32_t& bits) {
     while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
         ++pos;
     }
@@ -21,19 +23,31 @@ bool ScanNumber(const std::string& text, std::size_t& pos, std::uint32_t& bits) 
     if (at >= text.size() || text[at] < '0' || text[at] > '9') {
         return false;
     }
-    std::uint64_t value = 0;
-    bool saturated = false;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        if (value > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) {
-            saturated = true;
-        } else {
-            value = value * 10 + static_cast<unsigned>(text[at] - '0');
+        const auto digit = static_cast<unsigned>(text[at] - '0');
+        if (magnitude > (kMax - digit) / 10) {
+            overflow = true;
+        } else if (!overflow) {
+            magnitude = magnitude * 10 + digit;
         }
     }
-    if (saturated) {
-        value = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    if (!isSigned) {
+        value = overflow ? kMax : (negative ? 0 - magnitude : magnitude);
+    } else {
+        constexpr std::uint64_t kLongMaxMagnitude = std::numeric_limits<std::int64_t>::max();
+        if (negative) {
+            // LONG_MIN's magnitude is one more than LONG_MAX's.
+            value = overflow || magnitude > kLongMaxMagnitude + 1 ? kLongMaxMagnitude + 1
+                                                                 : 0 - magnitude;
+        } else {
+            value = overflow || magnitude > kLongMaxMagnitude ? kLongMaxMagnitude : magnitude;
+        }
     }
-    bits = static_cast<std::uint32_t>(negative ? 0 - value : value);
+    bits = static_cast<std::uint32_t>(value);
     pos = at;
     return true;
 }
@@ -60,7 +74,7 @@ WINDOWPLACEMENT PlacementText::Parse(const std::string& text) {
             }
             ++pos;
         }
-        if (!ScanNumber(text, pos, fields[count])) {
+        if (!ScanNumber(text, pos, count >= 2, fields[count])) {
             break;
         }
         ++count;

@@ -11,7 +11,8 @@ namespace kora {
 class PlacementText {
 public:
     static std::string Format(const WINDOWPLACEMENT& placement);
-    // Reads as scanf with "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" would: it stops at the first
+    // Reads as glibc's sscanf with "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" does, overflow
+    // included (%u as strtoul, %d as strtol, each cut to 32 bits): it stops at the first
     // thing that does not fit, and fields not supplied are zero. A text without a single
     // number gives the invalid placement (flags 4294967295). `length` is always set.
     static WINDOWPLACEMENT Parse(const std::string& text);

@@ -4,7 +4,11 @@
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/RecordingMessageSink.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace kora {
 namespace {
@@ -136,6 +140,51 @@ TEST(PlacementText, ReadsAsScanfWould) {
         const WINDOWPLACEMENT wp = PlacementText::Parse(c.text);
         EXPECT_EQ(wp.length, sizeof(WINDOWPLACEMENT));
         EXPECT_EQ(PlacementText::Format(wp), c.back) << '"' << c.text << '"';
+    }
+}
+
+// The model is glibc's own sscanf: compared field by field on texts around every limit
+// (2^31, 2^32, 2^63, 2^64 and beyond, either sign) and on random texts of those pieces.
+TEST(PlacementText, MatchesSscanfAtEveryLimit) {
+    const std::vector<std::string> numbers = {
+        "0", "-0", "+7", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "4294967295", "4294967296", "-4294967295", "-4294967296", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+        "18446744073709551615", "18446744073709551616", "-18446744073709551615",
+        "-18446744073709551616", "-111111111111111111111", "111111111111111111111",
+        "000000000000000000000000000042", "-", "+", "x", " 5", "\t-3",
+    };
+    const auto check = [](const std::string& text) {
+        unsigned u[2] = {};
+        int d[8] = {};
+        std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &u[0], &u[1], &d[0], &d[1],
+                    &d[2], &d[3], &d[4], &d[5], &d[6], &d[7]);
+        const WINDOWPLACEMENT wp = PlacementText::Parse(text);
+        if (wp.flags == WINDOWPLACEMENT::kInvalidFlags && u[0] == 0) {
+            return; // no number at all: the invalid placement, which sscanf cannot say
+        }
+        const int fields[8] = {wp.ptMinPosition.x,     wp.ptMinPosition.y,
+                               wp.ptMaxPosition.x,     wp.ptMaxPosition.y,
+                               wp.rcNormalPosition.left, wp.rcNormalPosition.top,
+                               wp.rcNormalPosition.right, wp.rcNormalPosition.bottom};
+        EXPECT_EQ(wp.flags, u[0]) << text;
+        EXPECT_EQ(wp.showCmd, u[1]) << text;
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(fields[i], d[i]) << text << " field " << i + 2;
+        }
+    };
+    for (const auto& n : numbers) {
+        check(n + "," + n + "," + n + "," + n);
+        check("1,2," + n + ",4,5,6,7,8,9," + n);
+    }
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 11);
+        for (int i = 0; i < count; ++i) {
+            text += (i > 0 ? "," : "") + numbers[random() % numbers.size()];
+        }
+        check(text);
     }
 }
 
