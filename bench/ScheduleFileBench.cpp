@@ -1,9 +1,13 @@
-// Reading and writing a schedule of 100,000 events in memory, beside a plain memcpy of
-// the same number of bytes.
+// Reading and writing a schedule of 100,000 events in memory, beside its baselines in the
+// same run: a plain memcpy of the same number of bytes, and loading the same rows into the
+// same events from an SQLite database in memory.
 #include "store/ScheduleReader.h"
 #include "store/ScheduleWriter.h"
 
 #include <benchmark/benchmark.h>
+#ifdef KORA_BENCH_SQLITE
+#include <sqlite3.h>
+#endif
 #include <cstring>
 #include <random>
 
@@ -65,6 +69,7 @@ void BM_WriteSchedule(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSchedule)->Unit(benchmark::kMillisecond);
 
+// Load and free: the list goes out of scope inside the timed loop.
 void BM_ReadSchedule(benchmark::State& state) {
     const std::string& bytes = ScheduleBytes();
     for (auto _ : state) {
@@ -77,6 +82,76 @@ void BM_ReadSchedule(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_ReadSchedule)->Unit(benchmark::kMillisecond);
+
+#ifdef KORA_BENCH_SQLITE
+// Loading the same rows into the same kind of list from SQLite (in memory, one prepared
+// statement), and freeing the list, as the load above does.
+void BM_SqliteLoadSameRows(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE events(station TEXT, title TEXT, description TEXT, start REAL,"
+                 " start_status INTEGER, end REAL, end_status INTEGER, tsid INTEGER,"
+                 " sid INTEGER, status INTEGER)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO events VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    for (const auto& item : Schedule()) {
+        sqlite3_bind_text(insert, 1, item->m_strStation.data(),
+                          static_cast<int>(item->m_strStation.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, item->m_strTitle.data(),
+                          static_cast<int>(item->m_strTitle.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, item->m_strDescription.data(),
+                          static_cast<int>(item->m_strDescription.size()), SQLITE_STATIC);
+        sqlite3_bind_double(insert, 4, item->m_dtStart.m_dt);
+        sqlite3_bind_int(insert, 5, item->m_dtStart.m_status);
+        sqlite3_bind_double(insert, 6, item->m_dtEnd.m_dt);
+        sqlite3_bind_int(insert, 7, item->m_dtEnd.m_status);
+        sqlite3_bind_int(insert, 8, item->m_nTransportStreamId);
+        sqlite3_bind_int(insert, 9, item->m_nServiceId);
+        sqlite3_bind_int(insert, 10, static_cast<int>(item->m_nStatus));
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM events", -1, &select, nullptr);
+    const auto text = [select](int column) {
+        return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(select, column)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(select, column)));
+    };
+    for (auto _ : state) {
+        kora::CItemArray items;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            auto item = std::make_unique<kora::CItem>();
+            item->m_strStation.assign(text(0));
+            item->m_strTitle.assign(text(1));
+            item->m_strDescription.assign(text(2));
+            item->m_dtStart = kora::COleDateTime(
+                sqlite3_column_double(select, 3),
+                static_cast<kora::COleDateTime::DateTimeStatus>(sqlite3_column_int(select, 4)));
+            item->m_dtEnd = kora::COleDateTime(
+                sqlite3_column_double(select, 5),
+                static_cast<kora::COleDateTime::DateTimeStatus>(sqlite3_column_int(select, 6)));
+            item->m_nTransportStreamId = sqlite3_column_int(select, 7);
+            item->m_nServiceId = sqlite3_column_int(select, 8);
+            item->m_nStatus = static_cast<kora::EventStatus>(sqlite3_column_int(select, 9));
+            items.push_back(std::move(item));
+        }
+        sqlite3_reset(select);
+        if (items.size() != kEvents) {
+            state.SkipWithError("SQLite read failed");
+        }
+        benchmark::DoNotOptimize(items.data());
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    Report(state);
+}
+BENCHMARK(BM_SqliteLoadSameRows)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_MemcpySameBytes(benchmark::State& state) {
     const std::string& bytes = ScheduleBytes();

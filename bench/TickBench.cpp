@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,52 @@ void BM_TickWithoutChanges(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TickWithoutChanges)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same start and end values and states in one flat array, with the
+// same rules as plain double comparisons. The tick's cost over this is what the event
+// objects, their statuses and the time checks add.
+void BM_BareLoopSameTimes(benchmark::State& state) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    NullSink sink;
+    NullStorage storage;
+    kora::CKoraSchedulerDoc doc(sink, storage, nullptr);
+    FillSchedule(doc);
+    struct Times {
+        double start;
+        double end;
+        kora::EventStatus status;
+    };
+    std::vector<Times> times;
+    for (const auto& item : doc.m_items) {
+        times.push_back({item->m_dtStart.m_dt, item->m_dtEnd.m_dt, item->m_nStatus});
+    }
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        const double now = kora::COleDateTime::FromEpochSeconds(kNow).m_dt;
+        bool changed = false;
+        for (auto& t : times) {
+            if (t.status == kora::EventStatus::expired) {
+                continue;
+            }
+            if (t.end < now) {
+                t.status = t.status == kora::EventStatus::active ? kora::EventStatus::off
+                                                                 : kora::EventStatus::expired;
+                changed = true;
+            }
+            if (t.status == kora::EventStatus::on && t.start < now && now < t.end) {
+                t.status = kora::EventStatus::active;
+                changed = true;
+            }
+        }
+        benchmark::DoNotOptimize(changed);
+        changes += changed ? 1 : 0;
+    }
+    if (changes != 0) {
+        state.SkipWithError("a state changed");
+    }
+}
+BENCHMARK(BM_BareLoopSameTimes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,15 +20,16 @@ public:
     static constexpr std::string_view kClassName = "CItem";
     static constexpr std::uint16_t kSchema = 0;
 
-    std::string m_strStation;
-    std::string m_strTitle;
-    std::string m_strDescription;
+    // What the tick reads every second comes first, in one cache line; the texts after.
     COleDateTime m_dtStart;
     COleDateTime m_dtEnd;
+    EventStatus m_nStatus = EventStatus::expired;
     // Every creator sets these; they start at zero rather than undefined.
     std::int32_t m_nTransportStreamId = 0;
     std::int32_t m_nServiceId = 0;
-    EventStatus m_nStatus = EventStatus::expired;
+    std::string m_strStation;
+    std::string m_strTitle;
+    std::string m_strDescription;
 };
 
 // The schedule: events are heap objects so that a pointer to one stays good while

@@ -122,22 +122,6 @@ int COleDateTime::GetSecond() const {
     return Component(*this, &SYSTEMTIME::wSecond);
 }
 
-bool COleDateTime::operator==(const COleDateTime& other) const {
-    if (m_status != other.m_status) {
-        return false;
-    }
-    return (m_status == valid && m_dt == other.m_dt) || m_status == null;
-}
-
-bool COleDateTime::operator<(const COleDateTime& other) const {
-    return m_status == valid && other.m_status == valid &&
-           DoubleFromDate(m_dt) < DoubleFromDate(other.m_dt);
-}
-
-bool COleDateTime::operator>(const COleDateTime& other) const {
-    return other < *this;
-}
-
 COleDateTime& COleDateTime::operator+=(COleDateTimeSpan span) {
     m_dt = DateFromDouble(DoubleFromDate(m_dt) + span.m_span);
     return *this;
@@ -148,14 +132,6 @@ COleDateTime COleDateTime::operator+(COleDateTimeSpan span) const {
     sum += span;
     sum.m_status = valid;
     return sum;
-}
-
-double COleDateTime::DoubleFromDate(DATE dt) {
-    if (dt >= 0) {
-        return dt;
-    }
-    const double c = std::ceil(dt);
-    return c - (dt - c);
 }
 
 DATE COleDateTime::DateFromDouble(double value) {

@@ -3,6 +3,7 @@
 #include "core/COleDateTimeSpan.h"
 #include "core/SYSTEMTIME.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kora {
@@ -45,17 +46,31 @@ public:
     int GetSecond() const;
     DateTimeStatus GetStatus() const { return m_status; }
 
-    bool operator==(const COleDateTime& other) const;
+    // Inline: the tick compares every event's times every second.
+    bool operator==(const COleDateTime& other) const {
+        return m_status == other.m_status &&
+               ((m_status == valid && m_dt == other.m_dt) || m_status == null);
+    }
     bool operator!=(const COleDateTime& other) const { return !(*this == other); }
-    bool operator<(const COleDateTime& other) const;
-    bool operator>(const COleDateTime& other) const;
+    bool operator<(const COleDateTime& other) const {
+        return m_status == valid && other.m_status == valid &&
+               DoubleFromDate(m_dt) < DoubleFromDate(other.m_dt);
+    }
+    bool operator>(const COleDateTime& other) const { return other < *this; }
 
     // Leaves the status as it was.
     COleDateTime& operator+=(COleDateTimeSpan span);
     // Always valid, whatever the operands' statuses.
     COleDateTime operator+(COleDateTimeSpan span) const;
 
-    static double DoubleFromDate(DATE dt);
+    // The continuous scale: before day 0 the fraction counts the other way.
+    static double DoubleFromDate(DATE dt) {
+        if (dt >= 0) {
+            return dt;
+        }
+        const double c = std::ceil(dt);
+        return c - (dt - c);
+    }
     static DATE DateFromDouble(double value);
 
     DATE m_dt = 0.0;

@@ -32,7 +32,9 @@ std::string JsonText::Quote(std::string_view bytes) {
         default:
             break;
         }
-        if (cp < 0x20) {
+        // C1 controls and the line and paragraph separators are escaped too: they are
+        // valid in JSON but may steer a terminal or end a line in a script.
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
             out += escaped;

@@ -5,89 +5,212 @@
 #include "core/Utf8.h"
 #include "shell/ConsoleText.h"
 #include "shell/EventJson.h"
-#include "store/ScheduleFile.h"
+#include "store/ScheduleStream.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace kora {
 namespace {
 
-std::string DateTimeText(const COleDateTime& value) {
-    SYSTEMTIME st;
-    if (value.GetAsSystemTime(st)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth,
-                      st.wDay, st.wHour, st.wMinute, st.wSecond);
-        return text;
+// Output is gathered in pieces of this size, so memory stays the same for any schedule.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
+void AppendDigits(std::string& out, unsigned value, int width) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && n < 10);
+    for (int i = n; i < width; ++i) {
+        out += '0';
     }
-    switch (value.m_status) {
-    case COleDateTime::null:
-        return "(no date)";
-    case COleDateTime::invalid:
-        return "(invalid date)";
-    default:
-        return "(date " + JsonText::Number(value.m_dt) + ", status " +
-               std::to_string(value.m_status) + ")";
+    while (n > 0) {
+        out += digits[--n];
     }
 }
 
-std::string Printable(std::string_view text) {
-    std::string out;
-    Utf8::ForEachCodePoint(text, [&out](char32_t cp, std::string_view encoded) {
+void AppendNumber(std::string& out, std::int64_t value) {
+    if (value < 0) {
+        out += '-';
+    }
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char digits[20];
+    int n = 0;
+    std::uint64_t rest = magnitude;
+    do {
+        digits[n++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    while (n > 0) {
+        out += digits[--n];
+    }
+}
+
+void AppendDateTime(std::string& out, const COleDateTime& value) {
+    SYSTEMTIME st;
+    if (value.GetAsSystemTime(st)) {
+        AppendDigits(out, st.wYear, 4);
+        out += '-';
+        AppendDigits(out, st.wMonth, 2);
+        out += '-';
+        AppendDigits(out, st.wDay, 2);
+        out += ' ';
+        AppendDigits(out, st.wHour, 2);
+        out += ':';
+        AppendDigits(out, st.wMinute, 2);
+        out += ':';
+        AppendDigits(out, st.wSecond, 2);
+        return;
+    }
+    switch (value.m_status) {
+    case COleDateTime::null:
+        out += "(no date)";
+        return;
+    case COleDateTime::invalid:
+        out += "(invalid date)";
+        return;
+    default:
+        out += "(date ";
+        out += JsonText::Number(value.m_dt);
+        out += ", status ";
+        AppendNumber(out, value.m_status);
+        out += ')';
+        return;
+    }
+}
+
+void AppendEscape(std::string& out, const char* prefix, char32_t cp, int width) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += prefix;
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) {
+        out += kHex[(cp >> shift) & 0xF];
+    }
+}
+
+// A station, title or description on one line of a terminal: C0 controls and DEL as \xNN,
+// C1 controls (which a terminal may take for the start of an escape sequence) and the
+// line and paragraph separators as \uNNNN; bytes that are not UTF-8 as U+FFFD.
+void AppendPrintable(std::string& out, std::string_view text) {
+    std::size_t plain = 0;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+           static_cast<unsigned char>(text[plain]) < 0x7F) {
+        ++plain;
+    }
+    out.append(text.data(), plain);
+    if (plain == text.size()) {
+        return;
+    }
+    Utf8::ForEachCodePoint(text.substr(plain), [&out](char32_t cp, std::string_view encoded) {
         if (cp < 0x20 || cp == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(cp));
-            out += escaped;
+            AppendEscape(out, "\\x", cp, 2);
+        } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+            AppendEscape(out, "\\u", cp, 4);
         } else {
             out += encoded;
         }
     });
-    return out;
 }
 
-std::string StateText(EventStatus status) {
+void AppendState(std::string& out, EventStatus status) {
     const std::string_view text = EventStatusText(status);
-    return text.empty() ? "state " + std::to_string(static_cast<std::int32_t>(status))
-                        : std::string(text);
+    if (text.empty()) {
+        out += "state ";
+        AppendNumber(out, static_cast<std::int32_t>(status));
+    } else {
+        out += text;
+    }
+}
+
+void AppendLine(std::string& out, std::size_t number, const ScheduleEventView& event) {
+    AppendNumber(out, static_cast<std::int64_t>(number));
+    out += ". [";
+    AppendState(out, event.status);
+    out += "] ";
+    AppendDateTime(out, event.start);
+    out += " - ";
+    AppendDateTime(out, event.end);
+    out += " | ";
+    AppendPrintable(out, event.station);
+    out += " | ";
+    AppendPrintable(out, event.title);
+    out += " | tsid ";
+    AppendNumber(out, event.transportStreamId);
+    out += ", sid ";
+    AppendNumber(out, event.serviceId);
+    if (!event.description.empty()) {
+        out += " | ";
+        AppendPrintable(out, event.description);
+    }
+}
+
+int Failure(const std::string& path, const ScheduleLoadResult& failed, std::ostream& err) {
+    std::string reason;
+    if (failed.missing) {
+        reason = "there is no schedule file at " + path;
+    } else if (failed.message.find(path) != std::string::npos) {
+        reason = failed.message; // the file error's sentence names the file already
+    } else {
+        reason = path + ": " + failed.message;
+    }
+    err << ConsoleText::kPrefix << ConsoleText::Printable(reason) << "\n";
+    return 1;
 }
 
 } // namespace
 
 std::string ScheduleDump::Line(std::size_t number, const CItem& item) {
-    std::string line = std::to_string(number) + ". [" + StateText(item.m_nStatus) + "] " +
-                       DateTimeText(item.m_dtStart) + " - " + DateTimeText(item.m_dtEnd) + " | " +
-                       Printable(item.m_strStation) + " | " + Printable(item.m_strTitle) +
-                       " | tsid " + std::to_string(item.m_nTransportStreamId) + ", sid " +
-                       std::to_string(item.m_nServiceId);
-    if (!item.m_strDescription.empty()) {
-        line += " | " + Printable(item.m_strDescription);
-    }
+    std::string line;
+    AppendLine(line, number, ScheduleEventView::Of(item));
     return line;
 }
 
 int ScheduleDump::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
-    ScheduleLoadResult loaded = ScheduleFile().Load(path);
-    if (loaded.outcome != ScheduleLoadResult::loaded) {
-        std::string reason;
-        if (loaded.missing) {
-            reason = "there is no schedule file at " + path;
-        } else if (loaded.message.find(path) != std::string::npos) {
-            reason = loaded.message; // the file error's sentence names the file already
-        } else {
-            reason = path + ": " + loaded.message;
+    ScheduleStream stream;
+    if (const auto opened = stream.Open(path); opened.outcome != ScheduleLoadResult::loaded) {
+        return Failure(path, opened, err);
+    }
+    // The whole file is checked before the first line is printed, so that a damaged
+    // schedule gives its error and no partial listing (or half a JSON document).
+    if (const auto checked = stream.ForEach([](const ScheduleEventView&) {});
+        checked.outcome != ScheduleLoadResult::loaded) {
+        return Failure(path, checked, err);
+    }
+    std::string piece;
+    piece.reserve(kOutputPiece + 4096);
+    const auto flush = [&piece, &out](bool always) {
+        if (always || piece.size() >= kOutputPiece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            piece.clear();
         }
-        err << ConsoleText::kPrefix << ConsoleText::Printable(reason) << "\n";
-        return 1;
+    };
+    std::size_t number = 0;
+    CItem item; // reused for each event's JSON, so its texts keep their storage
+    if (json) {
+        piece += "{\"events\":[";
+    }
+    const auto printed = stream.ForEach([&](const ScheduleEventView& event) {
+        if (json) {
+            event.CopyTo(item);
+            if (number++ > 0) {
+                piece += ',';
+            }
+            piece += EventJson::Event(item, true);
+        } else {
+            AppendLine(piece, ++number, event);
+            piece += '\n';
+        }
+        flush(false);
+    });
+    if (printed.outcome != ScheduleLoadResult::loaded) {
+        flush(true);
+        return Failure(path, printed, err); // the file changed between the two readings
     }
     if (json) {
-        out << EventJson::Schedule(loaded.items) << "\n";
-    } else {
-        std::size_t number = 0;
-        for (const auto& item : loaded.items) {
-            out << Line(++number, *item) << "\n";
-        }
+        piece += "]}\n";
     }
+    flush(true);
     return ConsoleText::Finish(out, err);
 }
 

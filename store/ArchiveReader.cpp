@@ -1,64 +1,17 @@
 #include "store/ArchiveReader.h"
 
-#include "store/ArchiveError.h"
 #include "store/Utf16.h"
-
-#include <bit>
-#include <cstring>
 
 namespace kora {
 
-void ArchiveReader::Require(std::size_t count) const {
-    if (Remaining() < count) {
-        throw ArchiveError(ArchiveError::endOfFile);
+void ArchiveReader::Short(std::uint64_t count) const {
+    if (count <= RemainingInSource()) {
+        throw ArchiveNeedMore{static_cast<std::size_t>(count - Remaining())};
     }
+    throw ArchiveError(ArchiveError::endOfFile);
 }
 
-template <typename T>
-T ArchiveReader::ReadLittleEndian() {
-    Require(sizeof(T));
-    T value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, m_pos, sizeof(T));
-    } else {
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            value |= static_cast<T>(static_cast<T>(m_pos[i]) << (8 * i));
-        }
-    }
-    m_pos += sizeof(T);
-    return value;
-}
-
-std::uint8_t ArchiveReader::ReadByte() {
-    return ReadLittleEndian<std::uint8_t>();
-}
-
-std::uint16_t ArchiveReader::ReadWord() {
-    return ReadLittleEndian<std::uint16_t>();
-}
-
-std::uint32_t ArchiveReader::ReadDword() {
-    return ReadLittleEndian<std::uint32_t>();
-}
-
-std::uint64_t ArchiveReader::ReadQword() {
-    return ReadLittleEndian<std::uint64_t>();
-}
-
-std::int32_t ArchiveReader::ReadInt() {
-    return static_cast<std::int32_t>(ReadDword());
-}
-
-double ArchiveReader::ReadDouble() {
-    return std::bit_cast<double>(ReadQword());
-}
-
-std::uint64_t ArchiveReader::ReadCount() {
-    const std::uint16_t word = ReadWord();
-    return word != 0xFFFF ? word : ReadDword();
-}
-
-std::string ArchiveReader::ReadText() {
+std::string_view ArchiveReader::ReadTextView(std::string& scratch) {
     bool utf16 = false;
     std::uint64_t length = ReadByte();
     if (length == 0xFF) {
@@ -81,27 +34,22 @@ std::string ArchiveReader::ReadText() {
         }
     }
     const std::uint64_t unitSize = utf16 ? 2 : 1;
-    if (length > Remaining() / unitSize) {
+    if (length > RemainingInSource() / unitSize) {
         throw ArchiveError(ArchiveError::endOfFile);
     }
     const std::size_t byteCount = static_cast<std::size_t>(length * unitSize);
+    Require(byteCount);
     const unsigned char* begin = m_pos;
     m_pos += byteCount;
     if (utf16) {
-        return Utf16LeToUtf8(begin, static_cast<std::size_t>(length));
+        scratch = Utf16LeToUtf8(begin, static_cast<std::size_t>(length));
+        return scratch;
     }
     const void* zero = std::memchr(begin, 0, byteCount);
     const std::size_t kept =
         zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - begin)
                         : byteCount;
-    return std::string(reinterpret_cast<const char*>(begin), kept);
-}
-
-std::string ArchiveReader::ReadBytes(std::size_t count) {
-    Require(count);
-    std::string bytes(reinterpret_cast<const char*>(m_pos), count);
-    m_pos += count;
-    return bytes;
+    return {reinterpret_cast<const char*>(begin), kept};
 }
 
 } // namespace kora

@@ -3,6 +3,7 @@
 #include "store/ArchiveError.h"
 #include "store/AtomicFileWriter.h"
 #include "store/ScheduleReader.h"
+#include "store/ScheduleStream.h"
 #include "store/ScheduleWriter.h"
 #include "store/XdgFolders.h"
 
@@ -44,24 +45,15 @@ int ReadAll(int fd, std::size_t sizeHint, std::string& out) {
 
 ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     ScheduleLoadResult result;
-    // Non-blocking, so that opening a named pipe cannot hang; regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::uint64_t size = 0;
+    const int fd = ScheduleStream::OpenScheduleFile(path, result, size);
     if (fd < 0) {
-        result.missing = errno == ENOENT;
-        result.message = FileError{path, errno}.Message();
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        // A folder, pipe or device is not a schedule (and a device may never end).
-        result.message = FileError{path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL}.Message();
-        ::close(fd);
         return result;
     }
     std::string bytes;
     int error = 0;
     try {
-        error = ReadAll(fd, static_cast<std::size_t>(info.st_size), bytes);
+        error = ReadAll(fd, static_cast<std::size_t>(size), bytes);
     } catch (const std::bad_alloc&) {
         ::close(fd);
         result.outcome = ScheduleLoadResult::unreadable;

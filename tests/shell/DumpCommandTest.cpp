@@ -4,6 +4,7 @@
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -72,6 +73,75 @@ TEST(DumpCommand, DoublesReadBackExactlyAndTextsStayValidJson) {
 
     const auto text = RunProcess(kProgram, {"--dump", temp.File("s.tvpi")});
     EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 7) << "one line per event";
+}
+
+// A station name can carry a terminal escape sequence: every control character, C1 ones
+// included (U+009B is a one-character CSI), and the line and paragraph separators come
+// out escaped, in the listing and in the JSON.
+TEST(DumpCommand, NothingInATextCanSteerTheTerminal) {
+    TempFolder temp;
+    CItemArray items;
+    auto item = std::make_unique<CItem>();
+    item->m_strStation = "A\x1b[2JB\xC2\x9B" "31mC\xC2\x85" "D\xE2\x80\xA8" "E\xE2\x80\xA9" "F\x7F";
+    item->m_strTitle = "\xC2\x80\xC2\x9F\xC2\xA0ok";
+    item->m_dtStart = COleDateTime(38144.84375, COleDateTime::valid);
+    item->m_dtEnd = COleDateTime(38144.875, COleDateTime::valid);
+    items.push_back(std::move(item));
+    ASSERT_FALSE(ScheduleFile().Save(temp.File("s.tvpi"), items));
+
+    const auto text = RunProcess(kProgram, {"--dump", temp.File("s.tvpi")});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("| A\\x1b[2JB\\u009b31mC\\u0085D\\u2028E\\u2029F\\x7f | "
+                            "\\u0080\\u009f\xC2\xA0ok |"),
+              std::string::npos)
+        << text.out;
+    const auto json = RunProcess(kProgram, {"--dump", "--json", temp.File("s.tvpi")});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("\"station\":\"A\\u001b[2JB\\u009b31mC\\u0085D\\u2028E\\u2029F"
+                            "\\u007f\""),
+              std::string::npos)
+        << json.out;
+    for (const std::string& out : {text.out, json.out}) {
+        for (const unsigned char c : out) {
+            EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
+        }
+        EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos);
+        EXPECT_EQ(out.find("\xE2\x80\xA8"), std::string::npos);
+    }
+}
+
+// The listing is printed while the file is read; a file damaged after many good events
+// still prints nothing but the error.
+TEST(DumpCommand, ALargeScheduleDamagedAtTheEndPrintsOnlyTheError) {
+    TempFolder temp;
+    CItemArray items;
+    for (int i = 0; i < 5000; ++i) {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = "Station " + std::to_string(i);
+        item->m_strTitle = std::string(100, 't');
+        item->m_dtStart = COleDateTime(38144.84375 + i, COleDateTime::valid);
+        item->m_dtEnd = COleDateTime(38144.875 + i, COleDateTime::valid);
+        items.push_back(std::move(item));
+    }
+    ASSERT_FALSE(ScheduleFile().Save(temp.File("s.tvpi"), items));
+    const auto good = RunProcess(kProgram, {"--dump", temp.File("s.tvpi")});
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(std::count(good.out.begin(), good.out.end(), '\n'), 5000);
+    EXPECT_NE(good.out.find("\n5000. [expired] "), std::string::npos);
+
+    std::string bytes = TempFolder::ReadFile(temp.File("s.tvpi"));
+    bytes.resize(bytes.size() - 3);
+    TempFolder::WriteFile(temp.File("cut.tvpi"), bytes);
+    for (const bool json : {false, true}) {
+        std::vector<std::string> arguments = {"--dump", temp.File("cut.tvpi")};
+        if (json) {
+            arguments.insert(arguments.begin() + 1, "--json");
+        }
+        const auto cut = RunProcess(kProgram, arguments);
+        EXPECT_EQ(cut.exitCode, 1);
+        EXPECT_EQ(cut.out, "");
+        EXPECT_EQ(cut.err, "KoraScheduler: " + temp.File("cut.tvpi") + ": Unexpected file format.\n");
+    }
 }
 
 TEST(DumpCommand, DefaultFileAndFailures) {
