@@ -15,53 +15,41 @@ namespace {
 // Output is gathered in pieces of this size, so memory stays the same for any schedule.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
-void AppendDigits(std::string& out, unsigned value, int width) {
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
+// Writes `value` as exactly `width` digits ending just before `end`.
+void PutDigits(char* end, unsigned value, int width) {
+    for (int i = 0; i < width; ++i) {
+        *--end = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value != 0 && n < 10);
-    for (int i = n; i < width; ++i) {
-        out += '0';
-    }
-    while (n > 0) {
-        out += digits[--n];
     }
 }
 
 void AppendNumber(std::string& out, std::int64_t value) {
-    if (value < 0) {
-        out += '-';
-    }
-    const std::uint64_t magnitude =
+    char digits[21];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    std::uint64_t rest =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char digits[20];
-    int n = 0;
-    std::uint64_t rest = magnitude;
     do {
-        digits[n++] = static_cast<char>('0' + rest % 10);
+        *--at = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    while (n > 0) {
-        out += digits[--n];
+    if (value < 0) {
+        *--at = '-';
     }
+    out.append(at, static_cast<std::size_t>(end - at));
 }
 
 void AppendDateTime(std::string& out, const COleDateTime& value) {
     SYSTEMTIME st;
     if (value.GetAsSystemTime(st)) {
-        AppendDigits(out, st.wYear, 4);
-        out += '-';
-        AppendDigits(out, st.wMonth, 2);
-        out += '-';
-        AppendDigits(out, st.wDay, 2);
-        out += ' ';
-        AppendDigits(out, st.wHour, 2);
-        out += ':';
-        AppendDigits(out, st.wMinute, 2);
-        out += ':';
-        AppendDigits(out, st.wSecond, 2);
+        char text[] = "0000-00-00 00:00:00";
+        PutDigits(text + 4, st.wYear, 4);
+        PutDigits(text + 7, st.wMonth, 2);
+        PutDigits(text + 10, st.wDay, 2);
+        PutDigits(text + 13, st.wHour, 2);
+        PutDigits(text + 16, st.wMinute, 2);
+        PutDigits(text + 19, st.wSecond, 2);
+        out.append(text, sizeof text - 1);
         return;
     }
     switch (value.m_status) {
