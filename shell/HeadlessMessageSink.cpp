@@ -23,7 +23,10 @@ std::string HeadlessMessageSink::OneLine(const std::string& text) {
 }
 
 void HeadlessMessageSink::ShowMessage(const std::string& text, Icon) {
-    m_out << ConsoleText::kPrefix << OneLine(text) << "\n";
+    // One write: standard error is shared with the desktop tools started at launch, and
+    // a line written in pieces can be split by theirs.
+    const std::string line = std::string(ConsoleText::kPrefix) + OneLine(text) + "\n";
+    m_out.write(line.data(), static_cast<std::streamsize>(line.size()));
     m_out.flush();
 }
 
