@@ -2,9 +2,10 @@
 
 #include "recorder/RecorderError.h"
 
-#include <cctype>
+#include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -20,27 +21,37 @@ namespace {
     throw RecorderError("Out of present range.", "DISP_E_OVERFLOW");
 }
 
+// Texts and numbers are read and written as in the "C" locale whatever the process's
+// locale is: the program's Qt core switches to the user's, and a decimal comma there
+// would write 1.5 as "1,5" and refuse the recorder's "1.5".
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    while (!text.empty() && IsSpace(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    while (!text.empty() && IsSpace(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+// strtod's reading (overflow to infinity, underflow towards zero) in the "C" locale.
+double CLocaleStrtod(const char* text, char** end) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c != static_cast<locale_t>(0) ? strtod_l(text, end, c) : std::strtod(text, end);
 }
 
 // A plain decimal number: sign, digits, point, exponent; no hexadecimal, infinity or NaN.
@@ -52,7 +63,7 @@ std::optional<double> NumberOfText(std::string_view text) {
     }
     const std::string copy(text);
     char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
+    const double value = CLocaleStrtod(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size()) {
         return std::nullopt;
     }
@@ -134,9 +145,15 @@ std::string VariantChange::ToText(const RecorderValue& value) {
     case RecorderValue::Kind::integer:
         return std::to_string(value.integer);
     case RecorderValue::Kind::real: {
+        // printf's "%.15G": general form, 15 significant digits, capital E, INF and NAN.
         char text[64];
-        std::snprintf(text, sizeof text, "%.15G", value.real);
-        return text;
+        const auto end = std::to_chars(text, text + sizeof text, value.real,
+                                       std::chars_format::general, 15)
+                             .ptr;
+        std::transform(text, end, text, [](char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        });
+        return std::string(text, end);
     }
     case RecorderValue::Kind::text:
         return value.text;

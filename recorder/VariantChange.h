@@ -11,7 +11,8 @@ namespace kora {
 // VariantChangeType does: nothing, booleans, integers in range, doubles (rounded half to
 // even for integers) and numeric texts change; booleans also take "True" and "False".
 // Anything else raises RecorderError with "Type mismatch." (DISP_E_TYPEMISMATCH), and a
-// number outside the target's range "Out of present range." (DISP_E_OVERFLOW).
+// number outside the target's range "Out of present range." (DISP_E_OVERFLOW). Numbers
+// read and write as in the "C" locale whatever the process's locale is.
 class VariantChange {
 public:
     static bool ToBool(const RecorderValue& value);

@@ -2,9 +2,11 @@
 
 #include "recorder/RecorderError.h"
 
+#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 namespace kora {
 namespace {
@@ -93,6 +95,28 @@ TEST(VariantChange, ToI2) {
             }
         }
     }
+}
+
+// The program runs in the user's locale (Qt sets it), where the decimal separator may be
+// a comma; the recorder's texts and the texts of numbers still use the point.
+TEST(VariantChange, NumbersAsInTheCLocaleInAnyLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    EXPECT_EQ(VariantChange::ToText(V::Real(1.5)), "1.5");
+    EXPECT_EQ(VariantChange::ToText(V::Real(-2.25e-7)), "-2.25E-07");
+    EXPECT_EQ(VariantChange::ToI2(V::Text(" 1.5 ")), 2);
+    EXPECT_TRUE(VariantChange::ToBool(V::Text("0.25")));
+    EXPECT_THROW(VariantChange::ToI2(V::Text("1,5")), RecorderError);
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 } // namespace
