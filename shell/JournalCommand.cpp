@@ -17,6 +17,16 @@
 namespace kora {
 namespace {
 
+// When the outcome was noted: whole seconds within 64 bits, as the scheduler writes them.
+// Anything else (a fraction, 1e300, a text) is damage rather than a time to guess at.
+std::optional<std::int64_t> SecondsOf(const QJsonValue& value) {
+    const qint64 seconds = value.toInteger(); // 0 for a number that is no whole qint64
+    if (!value.isDouble() || (seconds == 0 && value.toDouble() != 0.0)) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 std::optional<RecordingJournal::Entry> EntryOf(const std::string& line) {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line));
     if (!document.isObject()) {
@@ -26,8 +36,12 @@ std::optional<RecordingJournal::Entry> EntryOf(const std::string& line) {
     const auto text = [&object](const char* key) {
         return object.value(QLatin1String(key)).toString().toStdString();
     };
+    const auto time = SecondsOf(object.value(QLatin1String("time")));
+    if (!time) {
+        return std::nullopt;
+    }
     RecordingJournal::Entry entry;
-    entry.time = static_cast<std::int64_t>(object.value(QLatin1String("time")).toDouble());
+    entry.time = *time;
     entry.outcome = text("outcome");
     entry.station = text("station");
     entry.title = text("title");
