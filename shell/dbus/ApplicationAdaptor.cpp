@@ -10,22 +10,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMetaObject>
-#include <QUrl>
 
 namespace kora {
 
 ApplicationAdaptor::ApplicationAdaptor(QObject* object, SchedulerBusService& service)
     : QDBusAbstractAdaptor(object), m_service(service) {}
-
-std::optional<std::string> ApplicationAdaptor::LocalPath(const QString& uri) {
-    const QUrl url(uri, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile() ||
-        (!url.host().isEmpty() && url.host() != "localhost")) {
-        return std::nullopt;
-    }
-    // The bytes of the name, so that a name that is not UTF-8 survives.
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
-}
 
 void ApplicationAdaptor::Activate(const QVariantMap&) {
     m_service.NoteCaller(Call().message().service());
