@@ -27,7 +27,8 @@ std::string EventJson::Schedule(const CItemArray& items) {
     std::string json = "{\"events\":[";
     const char* separator = "";
     for (const auto& item : items) {
-        json += separator + Event(*item, true);
+        json += separator;
+        json += Event(*item, true);
         separator = ",";
     }
     return json + "]}";

@@ -78,8 +78,10 @@ void Reliability::TellOnce(const char* value, const std::function<void()>& tell)
 }
 
 QString Reliability::PolkitHint() {
-    return QStringLiteral("An administrator can allow it with a polkit rule such as examples/"
-                          "49-korascheduler-inhibit.rules in /etc/polkit-1/rules.d/.");
+    return QStringLiteral("An administrator can allow it with a polkit rule such as "
+                          "49-korascheduler-inhibit.rules (in the source's examples/ folder, or "
+                          "/usr/share/doc/korascheduler/examples/ where the package is "
+                          "installed) copied to /etc/polkit-1/rules.d/.");
 }
 
 QString Reliability::StartupSummary() {

@@ -80,7 +80,7 @@ expect_root_line() {
     expect_status 1
     expect_output "missing: libxml2-dev lintian"
     expect_output "needs root"
-    expect_output "    apt-get install -y --no-install-recommends libxml2-dev lintian"
+    expect_output "    apt-get update && apt-get install -y --no-install-recommends libxml2-dev lintian"
     expect_calls ""
 }
 
