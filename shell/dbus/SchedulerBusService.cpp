@@ -9,20 +9,50 @@
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/reliability/AwakeGuard.h"
 
+#include <initializer_list>
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDynamicPropertyChangeEvent>
 
 namespace kora {
+namespace {
+
+// QtDBus notes on each adaptor, in a dynamic property, which slot answers a member name
+// with a signature, and which names answer nothing, and never forgets: every name or
+// signature a caller makes up would cost memory for good, and each new one a copy of all
+// the others. The adaptors keep no dynamic properties of their own, so whatever is
+// stored there is dropped at once; finding a slot among an adaptor's few is quick.
+class SlotLookupForgetter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DynamicPropertyChange) {
+            const QByteArray name =
+                static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+            if (watched->property(name.constData()).isValid()) {
+                watched->setProperty(name.constData(), QVariant());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 SchedulerBusService::SchedulerBusService(const QDBusConnection& connection, ScheduleEngine& engine,
                                          IMessageSink& messages, bool trayMode, QObject* parent)
     : QObject(parent), m_connection(connection), m_engine(engine), m_messages(messages),
       m_trayMode(trayMode), m_document(new BusObject(this)), m_application(new BusObject(this)) {
-    new CancelEventAdaptor(m_document, *this);
-    new AutomationAdaptor(m_document, *this);
-    new SystemAdaptor(m_document, *this);
-    new ScheduleAdaptor(m_document, *this);
-    new ApplicationAdaptor(m_application, *this);
+    auto* forgetter = new SlotLookupForgetter(this);
+    for (QObject* adaptor : std::initializer_list<QObject*>{
+             new CancelEventAdaptor(m_document, *this), new AutomationAdaptor(m_document, *this),
+             new SystemAdaptor(m_document, *this), new ScheduleAdaptor(m_document, *this),
+             new ApplicationAdaptor(m_application, *this)}) {
+        adaptor->installEventFilter(forgetter);
+    }
 }
 
 SchedulerBusService::~SchedulerBusService() {

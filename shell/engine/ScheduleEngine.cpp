@@ -84,6 +84,17 @@ bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& 
 }
 
 void ScheduleEngine::ImportEventFile(const std::string& path) {
+    if (path.size() >= kLongestPath) {
+        // The system refuses such a name before looking. A caller on the bus may send a
+        // megabyte of it: the report names its beginning only, one readable line.
+        std::size_t shown = kShownPathBytes;
+        while (shown > 0 && (static_cast<unsigned char>(path[shown]) & 0xC0) == 0x80) {
+            --shown; // not inside a UTF-8 sequence
+        }
+        m_messages.ShowMessage(path.substr(0, shown) + "... (" + std::to_string(path.size()) +
+                               " bytes): File name too long");
+        return;
+    }
     if (!m_worker.IsBusy()) {
         m_doc.ImportEventFile(path);
     } else if (auto item = m_doc.ReadEventFile(path)) {

@@ -12,6 +12,7 @@
 #include "store/CSfxRecordingOptions.h"
 #include "store/CSfxSettings.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,8 @@ public:
     // Changes from outside; each is carried out at once, or after the recorder calls in
     // progress.
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+    // A path of kLongestPath bytes or more names no file: it is reported by its first
+    // kShownPathBytes and nothing is read.
     void ImportEventFile(const std::string& path);
     // The desktop's open command text ("[Open(...)]"); other texts are ignored.
     void ExecuteCommand(const std::string& text);
@@ -132,6 +135,9 @@ public:
         MissedReason reason;
         std::int64_t lastTickSeconds; // the tick before (0: none); a gap began there
     };
+
+    static constexpr std::size_t kLongestPath = PATH_MAX;
+    static constexpr std::size_t kShownPathBytes = 200;
 
     static constexpr const char* kStartingRecorder = "Starting the recorder...";
     static constexpr const char* kWaitingForRecorder = "Waiting for the recorder...";
