@@ -147,9 +147,8 @@ std::string VariantChange::ToText(const RecorderValue& value) {
     case RecorderValue::Kind::real: {
         // printf's "%.15G": general form, 15 significant digits, capital E, INF and NAN.
         char text[64];
-        const auto end = std::to_chars(text, text + sizeof text, value.real,
-                                       std::chars_format::general, 15)
-                             .ptr;
+        const auto end =
+            std::to_chars(text, text + sizeof text, value.real, std::chars_format::general, 15).ptr;
         std::transform(text, end, text, [](char c) {
             return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         });
