@@ -74,8 +74,8 @@ TEST(ApplicationAdaptor, LocalPathsOfFileUris) {
         {"file:///tmp/%FF.tvpi", "/tmp/\xFF.tvpi"}, // not UTF-8: the bytes survive
         {"file://localhost/tmp/e.tvpi", "/tmp/e.tvpi"},
         {"file://otherhost/tmp/e.tvpi", std::nullopt},
-        {"file:///tmp/e.tvpi%00.txt", std::nullopt}, // the system would open /tmp/e.tvpi
-        {"file:e.tvpi", std::nullopt},               // relative to whatever folder
+        {"file:///home/me/e.tvpi%00.txt", std::nullopt}, // the system would open e.tvpi
+        {"file:e.tvpi", std::nullopt},                   // relative to whatever folder
         {"file://localhost", std::nullopt},
         {"https://example.org/e.tvpi", std::nullopt},
         {"/tmp/e.tvpi", std::nullopt},
