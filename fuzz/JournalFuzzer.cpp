@@ -1,0 +1,135 @@
+// The recording journal as --journal reads it: a file the scheduler appends to, which a
+// crash, a full disk or a person may have damaged. Whatever it holds, the command reads
+// the outcomes it can, prints them as valid JSON (or as lines safe for a terminal) and
+// counts the rest as damaged; outcomes printed as JSON and appended again print the same.
+//
+// Input: one byte whose lowest bit picks --json, then the journal's bytes.
+#include "core/Utf8.h"
+#include "fuzz/FuzzExpect.h"
+#include "shell/JournalCommand.h"
+#include "store/RecordingJournal.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+int JournalFile() {
+    static const int fd = [] {
+        const int created = memfd_create("KoraScheduler.journal", MFD_CLOEXEC);
+        if (created < 0) {
+            std::perror("memfd_create");
+            std::abort();
+        }
+        return created;
+    }();
+    return fd;
+}
+
+void WriteFile(std::string_view bytes) {
+    const int fd = JournalFile();
+    FUZZ_EXPECT(ftruncate(fd, 0) == 0);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        FUZZ_EXPECT(wrote > 0);
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+std::string Path() {
+    return "/proc/self/fd/" + std::to_string(JournalFile());
+}
+
+// Valid UTF-8 without a control character besides the line feed.
+void CheckPrintable(std::string_view text) {
+    while (!text.empty()) {
+        char32_t cp = 0;
+        const std::size_t length = kora::Utf8::DecodeOne(text, cp);
+        FUZZ_EXPECT(length > 0);
+        FUZZ_EXPECT(cp >= 0x20 || cp == '\n');
+        FUZZ_EXPECT(cp != 0x7F && (cp < 0x80 || cp > 0x9F));
+        text.remove_prefix(length);
+    }
+}
+
+struct Printed {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Printed Run(bool json) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Printed printed;
+    printed.status = kora::JournalCommand::Run(Path(), json, out, err);
+    printed.out = out.str();
+    printed.err = err.str();
+    return printed;
+}
+
+// The outcomes of --json output; the output must be one JSON object with that array.
+QJsonArray Outcomes(const std::string& out) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
+    FUZZ_EXPECT(error.error == QJsonParseError::NoError);
+    FUZZ_EXPECT(document.isObject());
+    FUZZ_EXPECT(document.object().value(QLatin1String("outcomes")).isArray());
+    return document.object().value(QLatin1String("outcomes")).toArray();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const bool json = (data[0] & 1) != 0;
+    WriteFile(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+    const Printed printed = Run(json);
+    FUZZ_EXPECT(printed.status == 0);
+    CheckPrintable(printed.err);
+    if (!json) {
+        CheckPrintable(printed.out);
+        return 0;
+    }
+
+    // Each outcome printed, appended to an empty journal as the scheduler writes it,
+    // prints again exactly as before.
+    const QJsonArray outcomes = Outcomes(printed.out);
+    std::string journal;
+    for (const QJsonValue& value : outcomes) {
+        const QJsonObject object = value.toObject();
+        const auto text = [&object](const char* key) {
+            return object.value(QLatin1String(key)).toString().toStdString();
+        };
+        FUZZ_EXPECT(object.value(QLatin1String("time")).isDouble());
+        kora::RecordingJournal::Entry entry;
+        entry.time = object.value(QLatin1String("time")).toInteger();
+        entry.outcome = text("outcome");
+        entry.station = text("station");
+        entry.title = text("title");
+        entry.start = text("start");
+        entry.end = text("end");
+        entry.reason = text("reason");
+        journal += kora::RecordingJournal::Json(entry) + "\n";
+    }
+    WriteFile(journal);
+    const Printed again = Run(true);
+    FUZZ_EXPECT(again.status == 0 && again.err.empty());
+    FUZZ_EXPECT(again.out == printed.out);
+    return 0;
+}
