@@ -91,12 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(forwarded && *forwarded == bytes);
 
     // Execute's text arrives as a QString; the scheduler cuts its UTF-8 bytes. A bus
-    // string is UTF-8 without zero bytes, and such a text reaches the cut unchanged.
+    // string is UTF-8 without zero bytes, and such a text reaches the cut unchanged but
+    // for a leading byte order mark, which Qt's decoder drops (it is never part of a path:
+    // the cut needs the text to start with "[Open(").
     const std::string received =
         QString::fromUtf8(bytes.data(), static_cast<qsizetype>(size)).toStdString();
     CheckCut(received);
     if (ValidUtf8WithoutZero(bytes)) {
-        FUZZ_EXPECT(received == bytes);
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        const std::string_view expected = std::string_view(bytes).starts_with(kByteOrderMark)
+                                              ? std::string_view(bytes).substr(3)
+                                              : std::string_view(bytes);
+        FUZZ_EXPECT(received == expected);
     }
 
     // The same bytes as UTF-16 units, lone surrogates and all, as another bus client may

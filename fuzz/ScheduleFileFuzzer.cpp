@@ -1,13 +1,17 @@
 // The schedule file: any bytes are read or refused with one of the two messages, and
-// what was read survives being written and read again unchanged.
+// what was read survives being written and read again unchanged. Reading the file in
+// small windows (as --dump does) gives the same events and the same message.
 #include "fuzz/FuzzExpect.h"
 #include "store/ScheduleReader.h"
+#include "store/ScheduleStream.h"
 #include "store/ScheduleWriter.h"
 
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,11 +44,57 @@ bool SameItems(const CItemArray& a, const CItemArray& b) {
     return true;
 }
 
+int ScheduleFile() {
+    static const int fd = [] {
+        const int created = memfd_create("KoraScheduler.tvpi", MFD_CLOEXEC);
+        if (created < 0) {
+            std::perror("memfd_create");
+            std::abort();
+        }
+        return created;
+    }();
+    return fd;
+}
+
+void WriteFile(std::string_view bytes) {
+    const int fd = ScheduleFile();
+    FUZZ_EXPECT(ftruncate(fd, 0) == 0);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        FUZZ_EXPECT(wrote > 0);
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// The file read in windows of 16 to 112 bytes, so that events and texts cross them.
+void CheckStream(std::string_view bytes, const kora::ScheduleReadResult& read) {
+    WriteFile(bytes);
+    kora::ScheduleStream stream(16 + (bytes.size() * 31) % 97);
+    const kora::ScheduleLoadResult opened =
+        stream.Open("/proc/self/fd/" + std::to_string(ScheduleFile()));
+    FUZZ_EXPECT(opened.outcome == kora::ScheduleLoadResult::loaded);
+    CItemArray visited;
+    const kora::ScheduleLoadResult streamed = stream.ForEach([&visited](const auto& event) {
+        visited.push_back(std::make_unique<CItem>());
+        event.CopyTo(*visited.back());
+    });
+    if (read.ok) {
+        FUZZ_EXPECT(streamed.outcome == kora::ScheduleLoadResult::loaded);
+        FUZZ_EXPECT(SameItems(visited, read.items));
+    } else {
+        FUZZ_EXPECT(streamed.outcome == kora::ScheduleLoadResult::unreadable);
+        FUZZ_EXPECT(streamed.message == read.message);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const kora::ScheduleReadResult read = kora::ScheduleReader::Read(bytes);
+    CheckStream(bytes, read);
     if (!read.ok) {
         FUZZ_EXPECT(read.items.empty());
         FUZZ_EXPECT(read.message == "Unexpected file format." ||
