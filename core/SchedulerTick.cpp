@@ -20,30 +20,36 @@ bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COle
         return false;
     }
     // The rules below are those of COleDateTime's comparisons, with the current time
-    // brought to the continuous scale once rather than for every event.
+    // brought to the continuous scale once rather than for every event. From day 1 on
+    // (any clock after 1899) a stored value compares with it as it stands: a value before
+    // day 0 lies below 1 on the continuous scale and below 0 as stored, so the outcome
+    // is the same and the loop needs no conversion.
     const double current = COleDateTime::DoubleFromDate(now.m_dt);
-    const auto before = [current](const COleDateTime& time) {
-        return time.m_status == COleDateTime::valid &&
-               COleDateTime::DoubleFromDate(time.m_dt) < current;
-    };
-    const auto after = [current](const COleDateTime& time) {
-        return time.m_status == COleDateTime::valid &&
-               current < COleDateTime::DoubleFromDate(time.m_dt);
-    };
+    return current >= 1.0 ? Step(doc, current, [](DATE dt) { return dt; })
+                          : Step(doc, current, &COleDateTime::DoubleFromDate);
+}
+
+template <typename ToScale>
+bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double current, ToScale toScale) {
     bool changed = false;
     for (const auto& pointer : doc.m_items) {
         CItem& item = *pointer;
         // The state is tested before the times; the outcome is the same and an expired
         // event costs nothing.
-        if (item.m_nStatus == EventStatus::expired) {
+        const EventStatus status = item.m_nStatus;
+        if (status == EventStatus::expired) {
             continue;
         }
-        if (before(item.m_dtEnd)) {
+        const bool endValid = item.m_dtEnd.m_status == COleDateTime::valid;
+        const double end = toScale(item.m_dtEnd.m_dt);
+        if (endValid && end < current) {
             item.m_nStatus =
-                item.m_nStatus == EventStatus::active ? EventStatus::off : EventStatus::expired;
+                status == EventStatus::active ? EventStatus::off : EventStatus::expired;
             changed = true;
-        }
-        if (item.m_nStatus == EventStatus::on && before(item.m_dtStart) && after(item.m_dtEnd)) {
+        } else if (status == EventStatus::on && endValid && current < end &&
+                   item.m_dtStart.m_status == COleDateTime::valid &&
+                   toScale(item.m_dtStart.m_dt) < current) {
+            // Only an event whose end has not passed can start, so this is the else.
             item.m_nStatus = EventStatus::active;
             changed = true;
         }

@@ -27,6 +27,11 @@ public:
     int LastChimedHour() const { return m_nLastChimedHour; }
 
 private:
+    // The state rules over every event; toScale brings a stored value to the scale of
+    // `current`.
+    template <typename ToScale>
+    static bool Step(CKoraSchedulerDoc& doc, double current, ToScale toScale);
+
     IChime& m_chime;
     int m_nLastChimedHour = -1;
 };

@@ -136,6 +136,37 @@ TEST_F(SchedulerTickTest, StateRules) {
     }
 }
 
+// The tick compares stored values without COleDateTime's operators; around day 0, where
+// the stored value and the continuous scale part ways, it must still agree with them,
+// whether the clock is past day 1 or not.
+TEST_F(SchedulerTickTest, AgreesWithTheDateComparisonsAroundDayZero) {
+    const double values[] = {-2.75, -1.5, -1.0, -0.75, -0.25, 0.0, 0.25, 0.75, 1.0, 1.25, 38144.5};
+    for (const EventStatus state : {EventStatus::on, EventStatus::off, EventStatus::active}) {
+        for (const double start : values) {
+            for (const double end : values) {
+                for (const double now : values) {
+                    const COleDateTime s(start, COleDateTime::valid);
+                    const COleDateTime e(end, COleDateTime::valid);
+                    const COleDateTime n(now, COleDateTime::valid);
+                    EventStatus expected = state;
+                    if (e < n) {
+                        expected =
+                            state == EventStatus::active ? EventStatus::off : EventStatus::expired;
+                    }
+                    if (expected == EventStatus::on && s < n && n < e) {
+                        expected = EventStatus::active;
+                    }
+                    doc.m_items.clear();
+                    CItem& item = AddEvent(state, s, e);
+                    tick.OnTimer(1, doc, n);
+                    EXPECT_EQ(item.m_nStatus, expected)
+                        << "start " << start << ", end " << end << ", now " << now;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SchedulerTickTest, OneRefreshForManyChangesAndAllEventsInOrder) {
     AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
     AddEvent(EventStatus::active, At(18, 0, 0), At(19, 0, 0));
