@@ -7,6 +7,9 @@
 #include "shell/EventJson.h"
 #include "store/ScheduleStream.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 namespace kora {
@@ -15,12 +18,19 @@ namespace {
 // Output is gathered in pieces of this size, so memory stays the same for any schedule.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
-// Writes `value` as exactly `width` digits ending just before `end`.
-void PutDigits(char* end, unsigned value, int width) {
-    for (int i = 0; i < width; ++i) {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
+// "00" to "99": numbers are written two digits at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
+    return pairs;
+}();
+
+// Writes the two digits of `value` (below 100) at `at`.
+void PutPair(char* at, unsigned value) {
+    std::memcpy(at, &kDigitPairs[2 * value], 2);
 }
 
 void AppendNumber(std::string& out, std::int64_t value) {
@@ -29,10 +39,17 @@ void AppendNumber(std::string& out, std::int64_t value) {
     char* at = end;
     std::uint64_t rest =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    while (rest >= 100) {
+        at -= 2;
+        PutPair(at, static_cast<unsigned>(rest % 100));
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        at -= 2;
+        PutPair(at, static_cast<unsigned>(rest));
+    } else {
+        *--at = static_cast<char>('0' + rest);
+    }
     if (value < 0) {
         *--at = '-';
     }
@@ -42,13 +59,16 @@ void AppendNumber(std::string& out, std::int64_t value) {
 void AppendDateTime(std::string& out, const COleDateTime& value) {
     SYSTEMTIME st;
     if (value.GetAsSystemTime(st)) {
+        // A decomposed date's year has four digits (100 is written 0100) and its other
+        // fields two.
         char text[] = "0000-00-00 00:00:00";
-        PutDigits(text + 4, st.wYear, 4);
-        PutDigits(text + 7, st.wMonth, 2);
-        PutDigits(text + 10, st.wDay, 2);
-        PutDigits(text + 13, st.wHour, 2);
-        PutDigits(text + 16, st.wMinute, 2);
-        PutDigits(text + 19, st.wSecond, 2);
+        PutPair(text, st.wYear / 100u);
+        PutPair(text + 2, st.wYear % 100u);
+        PutPair(text + 5, st.wMonth);
+        PutPair(text + 8, st.wDay);
+        PutPair(text + 11, st.wHour);
+        PutPair(text + 14, st.wMinute);
+        PutPair(text + 17, st.wSecond);
         out.append(text, sizeof text - 1);
         return;
     }
@@ -77,15 +97,43 @@ void AppendEscape(std::string& out, const char* prefix, char32_t cp, int width) 
     }
 }
 
+// Whether the eight bytes at `at` are all printable ASCII (0x20 to 0x7E).
+bool PrintableAsciiWord(const char* at) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t low = word & kLow7; // no byte carries into the next below
+    const std::uint64_t delOrHigh = (low + 0x0101010101010101ULL) | word;
+    const std::uint64_t control = ~(low + 0x6060606060606060ULL);
+    return ((delOrHigh | control) & kHigh) == 0;
+}
+
+// How many bytes at the start of `text` are printable ASCII, eight at a time: most texts
+// are wholly so and are then appended in one piece.
+std::size_t PrintableAsciiPrefix(std::string_view text) {
+    std::size_t at = 0;
+    if (text.size() >= 8) {
+        while (at + 8 <= text.size() && PrintableAsciiWord(text.data() + at)) {
+            at += 8;
+        }
+        // The last bytes as one word that overlaps the ones already checked.
+        if (at + 8 > text.size() && PrintableAsciiWord(text.data() + text.size() - 8)) {
+            return text.size();
+        }
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x20 &&
+           static_cast<unsigned char>(text[at]) < 0x7F) {
+        ++at;
+    }
+    return at;
+}
+
 // A station, title or description on one line of a terminal: C0 controls and DEL as \xNN,
 // C1 controls (which a terminal may take for the start of an escape sequence) and the
 // line and paragraph separators as \uNNNN; bytes that are not UTF-8 as U+FFFD.
 void AppendPrintable(std::string& out, std::string_view text) {
-    std::size_t plain = 0;
-    while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
-           static_cast<unsigned char>(text[plain]) < 0x7F) {
-        ++plain;
-    }
+    const std::size_t plain = PrintableAsciiPrefix(text);
     out.append(text.data(), plain);
     if (plain == text.size()) {
         return;

@@ -1,4 +1,5 @@
 #include "core/CItem.h"
+#include "shell/ScheduleDump.h"
 #include "store/ScheduleFile.h"
 #include "tests/support/EventFileText.h"
 #include "tests/support/ProcessRunner.h"
@@ -6,7 +7,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
@@ -82,7 +86,11 @@ TEST(DumpCommand, NothingInATextCanSteerTheTerminal) {
     TempFolder temp;
     CItemArray items;
     auto item = std::make_unique<CItem>();
-    item->m_strStation = "A\x1b[2JB\xC2\x9B" "31mC\xC2\x85" "D\xE2\x80\xA8" "E\xE2\x80\xA9" "F\x7F";
+    item->m_strStation = "A\x1b[2JB\xC2\x9B"
+                         "31mC\xC2\x85"
+                         "D\xE2\x80\xA8"
+                         "E\xE2\x80\xA9"
+                         "F\x7F";
     item->m_strTitle = "\xC2\x80\xC2\x9F\xC2\xA0ok";
     item->m_dtStart = COleDateTime(38144.84375, COleDateTime::valid);
     item->m_dtEnd = COleDateTime(38144.875, COleDateTime::valid);
@@ -107,6 +115,71 @@ TEST(DumpCommand, NothingInATextCanSteerTheTerminal) {
         }
         EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos);
         EXPECT_EQ(out.find("\xE2\x80\xA8"), std::string::npos);
+    }
+}
+
+// Numbers and dates at their limits, against printf's way of writing them.
+TEST(DumpCommand, NumbersAndDatesAtTheirLimits) {
+    const std::int32_t numbers[] = {0,    7,         9,         10,         99,
+                                    100,  101,       12345,     -1,         -10,
+                                    -100, INT32_MAX, INT32_MIN, 1000000000, -999999999};
+    const struct {
+        int year, month, day, hour, minute, second;
+    } dates[] = {{100, 1, 1, 0, 0, 0},
+                 {1899, 12, 30, 0, 0, 0},
+                 {2004, 6, 6, 20, 15, 9},
+                 {9999, 12, 31, 23, 59, 59}};
+    const std::size_t lineNumbers[] = {1, 9, 10, 99, 100, 12345, 1000000};
+    std::size_t step = 0;
+    for (const std::int32_t number : numbers) {
+        for (const auto& d : dates) {
+            CItem item;
+            item.m_nTransportStreamId = number;
+            item.m_nServiceId = -number / 7;
+            ASSERT_EQ(
+                item.m_dtStart.SetDateTime(d.year, d.month, d.day, d.hour, d.minute, d.second),
+                COleDateTime::valid);
+            item.m_dtEnd = item.m_dtStart;
+            item.m_strStation = "S";
+            item.m_strTitle = "T";
+            const std::size_t lineNumber = lineNumbers[step++ % std::size(lineNumbers)];
+            char date[32];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month,
+                          d.day, d.hour, d.minute, d.second);
+            char expected[160];
+            std::snprintf(expected, sizeof expected,
+                          "%zu. [expired] %s - %s | S | T | tsid %d, sid %d", lineNumber, date,
+                          date, number, -number / 7);
+            EXPECT_EQ(ScheduleDump::Line(lineNumber, item), expected);
+        }
+    }
+}
+
+// Texts are checked eight bytes at a time: every byte value, at every place of texts
+// shorter than, as long as and longer than words, is kept as it is only when it is
+// printable ASCII.
+TEST(DumpCommand, EveryByteAtEveryPlaceOfAText) {
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<char>(value);
+        const bool printable = value >= 0x20 && value < 0x7F;
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", value);
+        for (const std::size_t length : {1, 7, 8, 9, 16, 18}) {
+            for (std::size_t place = 0; place < length; ++place) {
+                CItem item;
+                item.m_strTitle = std::string(length, 'a');
+                item.m_strTitle[place] = byte;
+                item.m_dtStart = COleDateTime(38144.84375, COleDateTime::valid);
+                item.m_dtEnd = COleDateTime(38144.875, COleDateTime::valid);
+                const std::string line = ScheduleDump::Line(1, item);
+                std::string expected = item.m_strTitle;
+                if (!printable) {
+                    expected.replace(place, 1, value < 0x80 ? escape : "\xEF\xBF\xBD");
+                }
+                EXPECT_NE(line.find("| " + expected + " |"), std::string::npos)
+                    << "byte " << value << " at " << place << " of " << length << ": " << line;
+            }
+        }
     }
 }
 
@@ -140,7 +213,8 @@ TEST(DumpCommand, ALargeScheduleDamagedAtTheEndPrintsOnlyTheError) {
         const auto cut = RunProcess(kProgram, arguments);
         EXPECT_EQ(cut.exitCode, 1);
         EXPECT_EQ(cut.out, "");
-        EXPECT_EQ(cut.err, "KoraScheduler: " + temp.File("cut.tvpi") + ": Unexpected file format.\n");
+        EXPECT_EQ(cut.err,
+                  "KoraScheduler: " + temp.File("cut.tvpi") + ": Unexpected file format.\n");
     }
 }
 
