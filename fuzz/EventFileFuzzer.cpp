@@ -6,14 +6,13 @@
 // hours (-63 to 62, and the two ends stand for the 32-bit limits that --offset accepts).
 #include "core/IMessageSink.h"
 #include "fuzz/FuzzExpect.h"
+#include "fuzz/MemoryFile.h"
 #include "import/CEventFileReader.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,29 +25,6 @@ public:
     int count = 0;
     std::string last;
 };
-
-// The file the reader opens: one in-memory file, rewritten for every input.
-int EventFile() {
-    static const int fd = [] {
-        const int created = memfd_create("event.tvpi", MFD_CLOEXEC);
-        if (created < 0) {
-            std::perror("memfd_create");
-            std::abort();
-        }
-        return created;
-    }();
-    return fd;
-}
-
-void WriteFile(int fd, const std::uint8_t* data, std::size_t size) {
-    FUZZ_EXPECT(ftruncate(fd, 0) == 0);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        FUZZ_EXPECT(wrote > 0);
-        done += static_cast<std::size_t>(wrote);
-    }
-}
 
 bool HasXmlSpaceAtEnds(const std::string& text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -68,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (offset == 63) {
         offset = std::numeric_limits<std::int32_t>::max();
     }
-    const int fd = EventFile();
-    WriteFile(fd, data + 1, size - 1);
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    static const MemoryFile file("event.tvpi");
+    file.Write(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    const std::string path = file.Path();
 
     CountingSink sink;
     kora::CEventFileReader reader(sink);

@@ -6,6 +6,7 @@
 // Input: one byte whose lowest bit picks --json, then the journal's bytes.
 #include "core/Utf8.h"
 #include "fuzz/FuzzExpect.h"
+#include "fuzz/MemoryFile.h"
 #include "shell/JournalCommand.h"
 #include "store/RecordingJournal.h"
 
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -24,32 +23,10 @@
 
 namespace {
 
-int JournalFile() {
-    static const int fd = [] {
-        const int created = memfd_create("KoraScheduler.journal", MFD_CLOEXEC);
-        if (created < 0) {
-            std::perror("memfd_create");
-            std::abort();
-        }
-        return created;
-    }();
-    return fd;
-}
-
-void WriteFile(std::string_view bytes) {
-    const int fd = JournalFile();
-    FUZZ_EXPECT(ftruncate(fd, 0) == 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote =
-            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        FUZZ_EXPECT(wrote > 0);
-        done += static_cast<std::size_t>(wrote);
-    }
-}
-
-std::string Path() {
-    return "/proc/self/fd/" + std::to_string(JournalFile());
+// The journal the command reads, rewritten for every input.
+const MemoryFile& Journal() {
+    static const MemoryFile file("KoraScheduler.journal");
+    return file;
 }
 
 // Valid UTF-8 without a control character besides the line feed.
@@ -74,7 +51,7 @@ Printed Run(bool json) {
     std::ostringstream out;
     std::ostringstream err;
     Printed printed;
-    printed.status = kora::JournalCommand::Run(Path(), json, out, err);
+    printed.status = kora::JournalCommand::Run(Journal().Path(), json, out, err);
     printed.out = out.str();
     printed.err = err.str();
     return printed;
@@ -97,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool json = (data[0] & 1) != 0;
-    WriteFile(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    Journal().Write(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
     const Printed printed = Run(json);
     FUZZ_EXPECT(printed.status == 0);
@@ -127,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entry.reason = text("reason");
         journal += kora::RecordingJournal::Json(entry) + "\n";
     }
-    WriteFile(journal);
+    Journal().Write(journal);
     const Printed again = Run(true);
     FUZZ_EXPECT(again.status == 0 && again.err.empty());
     FUZZ_EXPECT(again.out == printed.out);

@@ -2,6 +2,7 @@
 // what was read survives being written and read again unchanged. Reading the file in
 // small windows (as --dump does) gives the same events and the same message.
 #include "fuzz/FuzzExpect.h"
+#include "fuzz/MemoryFile.h"
 #include "store/ScheduleReader.h"
 #include "store/ScheduleStream.h"
 #include "store/ScheduleWriter.h"
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,36 +43,12 @@ bool SameItems(const CItemArray& a, const CItemArray& b) {
     return true;
 }
 
-int ScheduleFile() {
-    static const int fd = [] {
-        const int created = memfd_create("KoraScheduler.tvpi", MFD_CLOEXEC);
-        if (created < 0) {
-            std::perror("memfd_create");
-            std::abort();
-        }
-        return created;
-    }();
-    return fd;
-}
-
-void WriteFile(std::string_view bytes) {
-    const int fd = ScheduleFile();
-    FUZZ_EXPECT(ftruncate(fd, 0) == 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote =
-            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        FUZZ_EXPECT(wrote > 0);
-        done += static_cast<std::size_t>(wrote);
-    }
-}
-
 // The file read in windows of 16 to 112 bytes, so that events and texts cross them.
 void CheckStream(std::string_view bytes, const kora::ScheduleReadResult& read) {
-    WriteFile(bytes);
+    static const MemoryFile file("KoraScheduler.tvpi");
+    file.Write(bytes);
     kora::ScheduleStream stream(16 + (bytes.size() * 31) % 97);
-    const kora::ScheduleLoadResult opened =
-        stream.Open("/proc/self/fd/" + std::to_string(ScheduleFile()));
+    const kora::ScheduleLoadResult opened = stream.Open(file.Path());
     FUZZ_EXPECT(opened.outcome == kora::ScheduleLoadResult::loaded);
     CItemArray visited;
     const kora::ScheduleLoadResult streamed = stream.ForEach([&visited](const auto& event) {
