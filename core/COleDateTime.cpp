@@ -103,6 +103,23 @@ bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const {
     return Decompose(*this, st);
 }
 
+bool COleDateTime::GetAsTm(std::tm& tm) const {
+    SYSTEMTIME st;
+    if (!Decompose(*this, st)) {
+        return false;
+    }
+    tm = std::tm{};
+    tm.tm_year = st.wYear - 1900;
+    tm.tm_mon = st.wMonth - 1;
+    tm.tm_mday = st.wDay;
+    tm.tm_hour = st.wHour;
+    tm.tm_min = st.wMinute;
+    tm.tm_sec = st.wSecond;
+    tm.tm_wday = st.wDayOfWeek;
+    tm.tm_isdst = -1;
+    return true;
+}
+
 int COleDateTime::GetYear() const {
     return Component(*this, &SYSTEMTIME::wYear);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 
 namespace kora {
 
@@ -38,6 +39,9 @@ public:
     // Components with the time of day rounded to the nearest second; FALSE unless valid
     // and within 1 January 100 to 31 December 9999.
     bool GetAsSystemTime(SYSTEMTIME& st) const;
+    // The same components for the C library's time functions, with tm_isdst -1 so that
+    // mktime lets the time zone's rules decide; FALSE where GetAsSystemTime is.
+    bool GetAsTm(std::tm& tm) const;
     int GetYear() const;
     int GetMonth() const;
     int GetDay() const;

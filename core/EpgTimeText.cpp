@@ -47,17 +47,10 @@ COleDateTime EpgTimeText::ToLocal(const COleDateTime& epgTime, std::int32_t offs
         local += COleDateTimeSpan::FromWholeHours(offsetHours);
         return local;
     }
-    SYSTEMTIME parts;
-    if (!epgTime.GetAsSystemTime(parts)) {
+    std::tm utcParts;
+    if (!epgTime.GetAsTm(utcParts)) {
         return COleDateTime(epgTime.m_dt, COleDateTime::invalid);
     }
-    std::tm utcParts{};
-    utcParts.tm_year = parts.wYear - 1900;
-    utcParts.tm_mon = parts.wMonth - 1;
-    utcParts.tm_mday = parts.wDay;
-    utcParts.tm_hour = parts.wHour;
-    utcParts.tm_min = parts.wMinute;
-    utcParts.tm_sec = parts.wSecond;
     const std::time_t seconds = timegm(&utcParts);
     return COleDateTime::FromEpochSeconds(static_cast<std::int64_t>(seconds));
 }

@@ -89,20 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QJsonArray outcomes = Outcomes(printed.out);
     std::string journal;
     for (const QJsonValue& value : outcomes) {
-        const QJsonObject object = value.toObject();
-        const auto text = [&object](const char* key) {
-            return object.value(QLatin1String(key)).toString().toStdString();
-        };
-        FUZZ_EXPECT(object.value(QLatin1String("time")).isDouble());
-        kora::RecordingJournal::Entry entry;
-        entry.time = object.value(QLatin1String("time")).toInteger();
-        entry.outcome = text("outcome");
-        entry.station = text("station");
-        entry.title = text("title");
-        entry.start = text("start");
-        entry.end = text("end");
-        entry.reason = text("reason");
-        journal += kora::RecordingJournal::Json(entry) + "\n";
+        const auto entry = kora::JournalCommand::EntryOf(value.toObject());
+        FUZZ_EXPECT(entry.has_value());
+        journal += kora::RecordingJournal::Json(*entry) + "\n";
     }
     Journal().Write(journal);
     const Printed again = Run(true);

@@ -27,12 +27,28 @@ std::optional<std::int64_t> SecondsOf(const QJsonValue& value) {
     return seconds;
 }
 
-std::optional<RecordingJournal::Entry> EntryOf(const std::string& line) {
+std::optional<RecordingJournal::Entry> EntryOfLine(const std::string& line) {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line));
     if (!document.isObject()) {
         return std::nullopt;
     }
-    const QJsonObject object = document.object();
+    return JournalCommand::EntryOf(document.object());
+}
+
+// "2026-12-16 20:16  missed  Das Erste  "Tagesschau"  2026-12-16 20:00:00 to 20:15:00: why"
+std::string Line(const RecordingJournal::Entry& entry) {
+    // The end's date is left out when it is the start's.
+    const bool sameDay =
+        entry.start.size() >= 10 && entry.end.compare(0, 10, entry.start, 0, 10) == 0;
+    const std::string end = sameDay && entry.end.size() > 11 ? entry.end.substr(11) : entry.end;
+    return ConsoleText::Printable(ConsoleText::LocalTime(entry.time, "%Y-%m-%d %H:%M") + "  " +
+                                  entry.outcome + "  " + entry.station + "  \"" + entry.title +
+                                  "\"  " + entry.start + " to " + end + ": " + entry.reason);
+}
+
+} // namespace
+
+std::optional<RecordingJournal::Entry> JournalCommand::EntryOf(const QJsonObject& object) {
     const auto text = [&object](const char* key) {
         return object.value(QLatin1String(key)).toString().toStdString();
     };
@@ -54,19 +70,6 @@ std::optional<RecordingJournal::Entry> EntryOf(const std::string& line) {
     return entry;
 }
 
-// "2026-12-16 20:16  missed  Das Erste  "Tagesschau"  2026-12-16 20:00:00 to 20:15:00: why"
-std::string Line(const RecordingJournal::Entry& entry) {
-    // The end's date is left out when it is the start's.
-    const bool sameDay =
-        entry.start.size() >= 10 && entry.end.compare(0, 10, entry.start, 0, 10) == 0;
-    const std::string end = sameDay && entry.end.size() > 11 ? entry.end.substr(11) : entry.end;
-    return ConsoleText::Printable(ConsoleText::LocalTime(entry.time, "%Y-%m-%d %H:%M") + "  " +
-                                  entry.outcome + "  " + entry.station + "  \"" + entry.title +
-                                  "\"  " + entry.start + " to " + end + ": " + entry.reason);
-}
-
-} // namespace
-
 int JournalCommand::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
     std::vector<RecordingJournal::Entry> entries;
     std::size_t damaged = 0;
@@ -86,7 +89,7 @@ int JournalCommand::Run(const std::string& path, bool json, std::ostream& out, s
             if (line.empty()) {
                 continue;
             }
-            if (auto entry = EntryOf(line)) {
+            if (auto entry = EntryOfLine(line)) {
                 entries.push_back(std::move(*entry));
             } else {
                 ++damaged;

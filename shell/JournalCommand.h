@@ -1,7 +1,12 @@
 #pragma once
 
+#include "store/RecordingJournal.h"
+
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+class QJsonObject;
 
 namespace kora {
 
@@ -15,6 +20,10 @@ namespace kora {
 class JournalCommand {
 public:
     static int Run(const std::string& path, bool json, std::ostream& out, std::ostream& err);
+
+    // One outcome as a journal line or the JSON output holds it; nothing when it has no
+    // outcome or its time is not whole seconds within 64 bits.
+    static std::optional<RecordingJournal::Entry> EntryOf(const QJsonObject& object);
 };
 
 } // namespace kora

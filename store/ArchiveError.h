@@ -25,6 +25,11 @@ public:
     // text length over the limit.
     static std::string Message(Kind kind);
 
+    // Inside a `catch (...)` around a read: the message for the exception being handled,
+    // an ArchiveError's own or "Failed to open document." when memory ran out (a count
+    // or length too large to hold). Any other exception goes on to the caller.
+    static std::string MessageOfCurrentException();
+
     static constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
     static constexpr const char* kFailedToOpenDocument = "Failed to open document.";
 

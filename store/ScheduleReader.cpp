@@ -48,12 +48,8 @@ ScheduleReadResult ScheduleReader::Read(std::string_view bytes) {
     try {
         result.items = Load(bytes);
         result.ok = true;
-    } catch (const ArchiveError& error) {
-        result.message = error.what();
-    } catch (const std::bad_alloc&) {
-        result.message = ArchiveError::kFailedToOpenDocument;
-    } catch (const std::length_error&) {
-        result.message = ArchiveError::kFailedToOpenDocument;
+    } catch (...) {
+        result.message = ArchiveError::MessageOfCurrentException();
     }
     return result;
 }

@@ -140,12 +140,8 @@ ScheduleLoadResult ScheduleStream::ForEach(const Visitor& visit) {
             }
         }
         result.outcome = ScheduleLoadResult::loaded;
-    } catch (const ArchiveError& error) {
-        result.message = error.what();
-    } catch (const std::bad_alloc&) {
-        result.message = ArchiveError::kFailedToOpenDocument;
-    } catch (const std::length_error&) {
-        result.message = ArchiveError::kFailedToOpenDocument;
+    } catch (...) {
+        result.message = ArchiveError::MessageOfCurrentException();
     }
     return result;
 }

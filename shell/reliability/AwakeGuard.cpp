@@ -15,18 +15,10 @@ AwakeGuard::AwakeGuard(CKoraSchedulerDoc& doc, CSfxRecordingOptions& options, Po
       m_wakeupFile(std::move(wakeupFile)) {}
 
 std::optional<std::int64_t> AwakeGuard::UtcOf(const COleDateTime& local) {
-    SYSTEMTIME parts;
-    if (!local.GetAsSystemTime(parts)) {
+    std::tm tm;
+    if (!local.GetAsTm(tm)) { // tm_isdst -1: the time zone's rules decide
         return std::nullopt;
     }
-    std::tm tm{};
-    tm.tm_year = parts.wYear - 1900;
-    tm.tm_mon = parts.wMonth - 1;
-    tm.tm_mday = parts.wDay;
-    tm.tm_hour = parts.wHour;
-    tm.tm_min = parts.wMinute;
-    tm.tm_sec = parts.wSecond;
-    tm.tm_isdst = -1; // the time zone's rules decide
     const std::time_t seconds = std::mktime(&tm);
     if (seconds == static_cast<std::time_t>(-1)) {
         return std::nullopt;

@@ -116,6 +116,16 @@ TEST(COleDateTime, ComponentsOfAComposedValue) {
     SYSTEMTIME st;
     ASSERT_TRUE(value.GetAsSystemTime(st));
     EXPECT_EQ(st.wDayOfWeek, 0); // a Sunday
+    std::tm tm;
+    ASSERT_TRUE(value.GetAsTm(tm));
+    EXPECT_EQ(tm.tm_year, 104);
+    EXPECT_EQ(tm.tm_mon, 5);
+    EXPECT_EQ(tm.tm_mday, 6);
+    EXPECT_EQ(tm.tm_hour, 20);
+    EXPECT_EQ(tm.tm_min, 15);
+    EXPECT_EQ(tm.tm_sec, 0);
+    EXPECT_EQ(tm.tm_wday, 0);
+    EXPECT_EQ(tm.tm_isdst, -1);
 }
 
 TEST(COleDateTime, ComposeThenDecomposeGivesTheComponentsBack) {
@@ -189,6 +199,8 @@ TEST(COleDateTime, GettersReturnMinusOneWhenThereIsNothingToDecompose) {
     for (const COleDateTime& value : values) {
         SYSTEMTIME st;
         EXPECT_FALSE(value.GetAsSystemTime(st)) << value.m_dt;
+        std::tm tm;
+        EXPECT_FALSE(value.GetAsTm(tm)) << value.m_dt;
         EXPECT_EQ(value.GetYear(), -1);
         EXPECT_EQ(value.GetMonth(), -1);
         EXPECT_EQ(value.GetDay(), -1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolder.h" // FolderEntries
+
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -35,8 +37,6 @@ struct SaverResult {
 SaverResult RunSaver(const std::vector<std::string>& arguments, const std::string& errorPath,
                      std::optional<rlim_t> fileSizeLimit = {});
 
-// The names in a folder, sorted.
-std::vector<std::string> FolderEntries(const std::string& folder);
 // Every path under a folder, relative to it, sorted.
 std::vector<std::string> TreeEntries(const std::string& folder);
 

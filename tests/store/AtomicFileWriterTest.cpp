@@ -15,16 +15,8 @@
 namespace kora {
 namespace {
 
+using test::FolderEntries;
 using test::TempFolder;
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(AtomicFileWriter, CreatesTheFileAndMissingFolders) {
     TempFolder temp;
@@ -116,8 +108,8 @@ TEST(AtomicFileWriter, RemovesTemporariesOfSaversThatNoLongerRun) {
     const std::string alive = std::to_string(getppid());
     const std::vector<std::string> kept = {
         "schedule",
-        "schedule." + alive + ".Ab12Cd",  // its saver still runs
-        "schedule.backup",                // the user's own files
+        "schedule." + alive + ".Ab12Cd", // its saver still runs
+        "schedule.backup",               // the user's own files
         "schedule." + dead + ".bak",
         "schedule." + dead + ".Ab12Cd.x",
         "schedule.0" + dead + ".Ab12Cd",

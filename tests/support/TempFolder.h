@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kora::test {
 
@@ -21,5 +22,8 @@ public:
 private:
     std::string m_path;
 };
+
+// The names in `folder`, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 } // namespace kora::test
