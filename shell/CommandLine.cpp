@@ -28,14 +28,14 @@ struct Option {
 
     explicit Option(const std::string& argument) {
         const auto equals = argument.find('=');
-        name = argument.substr(0, equals);
+        name = Lower(argument.substr(0, equals));
         if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
         }
     }
 };
 
-enum class Switch { none, automation, registration, unregistration, ignored };
+enum class Switch { none, automation, registration, unregistration, ignored, unknown };
 
 // A desktop switch, or none when the word is not one ("/home/me/e.tvpi" is a file).
 Switch DesktopSwitch(const std::string& word) {
@@ -55,9 +55,20 @@ Switch DesktopSwitch(const std::string& word) {
     if (name == "tray" || name == "p" || name == "pt" || name == "dde") {
         return Switch::ignored; // tray mode comes from the raw text
     }
-    // Any other single-dash word is a switch the framework would not know; a word
-    // starting with "/" is a path.
-    return word[0] == '-' ? Switch::ignored : Switch::none;
+    // Any other single-dash word is a mistake (-l, -list, -version): starting a second
+    // scheduler for it would be worse than saying so. A word starting with "/" is a path.
+    return word[0] == '-' ? Switch::unknown : Switch::none;
+}
+
+bool IsOptionName(const std::string& name) {
+    for (const char* known :
+         {"--help", "--version", "--dump", "--check-event", "--list", "--cancel", "--headless",
+          "--json", "--journal", "--next-wakeup", "--test-wake", "--offset"}) {
+        if (name == known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const char* ModeName(CommandLine::Mode mode) {
@@ -126,9 +137,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                 break;
             case Switch::ignored:
                 break;
+            case Switch::unknown:
+                line.error = "unknown switch '" + argument + "'";
+                if (IsOptionName("--" + Lower(argument.substr(1)))) {
+                    line.error += " (did you mean -" + Lower(argument) + "?)";
+                }
+                return line;
             }
             continue;
         }
+        // Options are matched in any letter case, as the switches are (--LIST).
         const Option option(argument);
         // Options that take no value refuse one.
         const auto noValue = [&line, &option] {

@@ -7,12 +7,14 @@
 namespace kora {
 
 // The program's command line, parsed once at start. It has two kinds of words:
-// - the project's own options, with two dashes (--dump, --headless, --list ...), and -h;
+// - the project's own options, with two dashes and in any letter case (--dump,
+//   --headless, --LIST ...), and -h;
 // - the desktop's switches, with "/" or "-" and in any letter case: Embedding and
 //   Automation (an automation start), Register/Regserver, Unregister/Unregserver; the
-//   framework's print switches (p, pt, dde) and unknown single-dash switches change
-//   nothing. Tray mode is "/tray" anywhere in the lower-cased raw text, even inside a
-//   longer word, so "-x /Tray" selects it and "-tray" does not.
+//   framework's print switches (p, pt, dde) and -tray change nothing. Any other
+//   single-dash word (-l, -list) is a mistake, not a start. Tray mode is "/tray"
+//   anywhere in the lower-cased raw text, even inside a longer word, so "-p /Tray"
+//   selects it and "-tray" does not.
 // Every other word is a FILE: an event file to open. A word that starts with "/" and is
 // none of the known switches is an absolute path, not a switch.
 struct CommandLine {

@@ -27,6 +27,10 @@ TEST(CommandLine, Modes) {
         {{"--json", "--journal"}, CommandLine::journal, true, {}},
         {{"--next-wakeup"}, CommandLine::nextWakeup, false, {}},
         {{"--test-wake", "31622400"}, CommandLine::testWake, false, {}},
+        // Options in any letter case, as the switches are.
+        {{"--LIST"}, CommandLine::list, false, {}},
+        {{"--Dump=X.tvpi", "--JSON"}, CommandLine::dump, true, {"X.tvpi"}},
+        {{"--VERSION"}, CommandLine::version, false, {}},
     };
     for (const auto& c : cases) {
         const CommandLine line = CommandLine::Parse(c.args);
@@ -45,7 +49,7 @@ TEST(CommandLine, DesktopSwitchesAndFiles) {
     } cases[] = {
         {{"/tray"}, true, false, false, false, {}},
         {{"/TRAY"}, true, false, false, false, {}},
-        {{"-x", "/Tray"}, true, false, false, false, {}},
+        {{"-p", "/Tray"}, true, false, false, false, {}},
         {{"-tray"}, false, false, false, false, {}},
         {{"/trays"}, true, false, false, false, {"/trays"}}, // inside a longer word
         {{"-Embedding"}, false, true, false, false, {}},
@@ -54,7 +58,7 @@ TEST(CommandLine, DesktopSwitchesAndFiles) {
         {{"/RegServer"}, false, false, true, false, {}},
         {{"-unregister"}, false, false, false, true, {}},
         {{"/UnregServer"}, false, false, false, true, {}},
-        {{"/p", "/pt", "-dde", "-x"}, false, false, false, false, {}},
+        {{"/p", "/pt", "-dde", "-PT"}, false, false, false, false, {}},
         {{"/home/me/e.tvpi", "e2.tvpi"},
          false,
          false,
@@ -109,6 +113,22 @@ TEST(CommandLine, Mistakes) {
                                                  {"--test-wake", "5s"},
                                                  {"--test-wake", "5", "--journal"}}) {
         EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args.front();
+    }
+}
+
+TEST(CommandLine, AMistypedSwitchIsAMistakeNotAStart) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"-l"}, "unknown switch '-l'"},
+        {{"-list"}, "unknown switch '-list' (did you mean --list?)"},
+        {{"-Version"}, "unknown switch '-Version' (did you mean --version?)"},
+        {{"/tray", "-headless"}, "unknown switch '-headless' (did you mean --headless?)"},
+        {{"-x", "/Tray"}, "unknown switch '-x'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommandLine::Parse(c.args).error, c.error) << c.args.back();
     }
 }
 
