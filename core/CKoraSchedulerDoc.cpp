@@ -33,16 +33,60 @@ bool CKoraSchedulerDoc::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-bool CKoraSchedulerDoc::SaveModified() {
-    if (!m_bModified) {
-        return true;
+std::string CKoraSchedulerDoc::OpenAtStart(const std::string& path) {
+    ScheduleLoadResult loaded = m_storage.Load(path);
+    if (loaded.outcome == ScheduleLoadResult::loaded) {
+        m_items = std::move(loaded.items);
+        m_strPathName = path;
+        m_bModified = false;
+        return {};
     }
-    if (const auto failure = m_storage.Save(m_strPathName, m_items)) {
-        m_messages.ShowMessage(*failure);
+    OnNewDocument();
+    m_strPathName = path;
+    if (!loaded.damaged) {
+        // Nothing there (the first start), or nothing a schedule could be (a folder,
+        // which is left alone: its save will say why it fails).
+        return {};
+    }
+    const std::size_t kept = loaded.kept.size();
+    m_items = std::move(loaded.kept);
+    std::string text = "The schedule file " + path + " could not be read: " + loaded.message;
+    std::string why;
+    if (const auto aside = m_storage.SetAside(path, why)) {
+        text += "\n\nIt was kept as " + *aside + ".";
+        // What was read whole goes into a new schedule file.
+        m_bModified = kept > 0;
+    } else {
+        // Mostly a folder that cannot be written, where no save can replace it either.
+        text += "\n\nIt could not be kept aside (" + why +
+                "); it stays as it is until the schedule is saved.";
+        m_bModified = false;
+    }
+    text += kept == 0 ? " No event could be read from it."
+            : kept == 1
+                ? " The 1 event read before the damage was kept."
+                : " The " + std::to_string(kept) + " events read before the damage were kept.";
+    return text;
+}
+
+bool CKoraSchedulerDoc::SaveModified() {
+    const std::string failure = WriteModified();
+    if (!failure.empty()) {
+        m_messages.ShowMessage(failure);
         return false;
     }
-    m_bModified = false;
     return true;
+}
+
+std::string CKoraSchedulerDoc::WriteModified() {
+    if (!m_bModified) {
+        return {};
+    }
+    if (auto failure = m_storage.Save(m_strPathName, m_items)) {
+        return failure->empty() ? "Failed to save document." : std::move(*failure);
+    }
+    m_bModified = false;
+    return {};
 }
 
 bool CKoraSchedulerDoc::IsSameEvent(const CItem& item, const std::string& station,

@@ -34,9 +34,19 @@ public:
     // whole file was read. A file that cannot be opened fails silently; a malformed one
     // shows why. On failure the document keeps its events, path and modified flag.
     bool OnOpenDocument(const std::string& path);
+    // The schedule file at start. A missing file is a new, empty schedule. A file that
+    // is there but cannot be read whole is never simply replaced: it is set aside beside
+    // itself (the storage renames it), the events read whole before the damage are kept
+    // and the schedule is marked modified so that they are written anew. Returns what the
+    // user should be told (which file, what was kept, where the copy is), empty when
+    // nothing; the caller shows it once the scheduler runs.
+    std::string OpenAtStart(const std::string& path);
     // Writes a modified schedule to its path; true when the application may go on
     // closing. A failed save shows why and leaves the schedule modified.
     bool SaveModified();
+    // The same without showing anything: empty when it was written (or nothing had
+    // changed), else the text for the user; the schedule then stays modified.
+    std::string WriteModified();
 
     // Adds the event of an event file unless one with the same station and start is
     // already there: ReadEventFile, then AddEvent.

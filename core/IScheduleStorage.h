@@ -15,7 +15,11 @@ struct ScheduleLoadResult {
     };
     Outcome outcome = notOpened;
     bool missing = false; // notOpened because there is no such file
+    // A file is there but was not read whole (damaged, or it cannot be read): it holds
+    // what nobody else has, so it must not simply be replaced.
+    bool damaged = false;
     CItemArray items;
+    CItemArray kept; // when damaged: the events read whole before the damage
     std::string message;
 };
 
@@ -32,6 +36,13 @@ public:
     // The path a new schedule gets: the schedule file in the user's application-data
     // folder.
     virtual std::string ScheduleFilePath() = 0;
+    // Moves a file that could not be read out of the way, beside itself, under a name
+    // that tells when; returns the new path, or nothing with the reason in `why`.
+    virtual std::optional<std::string> SetAside(const std::string& path, std::string& why) {
+        (void)path;
+        why = "this storage keeps no copies";
+        return std::nullopt;
+    }
 };
 
 } // namespace kora

@@ -11,6 +11,7 @@
 #include "shell/SignalWatcher.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "shell/launch/RunningScheduler.h"
 #include "shell/reliability/Reliability.h"
 #include "store/IniProfile.h"
 #include "store/XdgFolders.h"
@@ -21,6 +22,7 @@
 #include <iostream>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace kora {
 
@@ -35,14 +37,19 @@ int Application::Run(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = m_frontEnd.MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("KoraScheduler"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORA_VERSION));
+    // From here on the session's end is heard, whatever window is open when it comes.
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::ending, this,
+            [this] { EndSession(ExitSequence::Reason::sessionEnd); });
 
     // The session bus stands where OLE's initialisation stood: without it the scheduler
     // can neither be found nor reach the recorder.
     QString why;
     m_bus = SessionBus::Connect(why);
     if (!m_bus) {
-        std::cerr << "KoraScheduler: cannot reach " << why.toStdString() << "\n";
         m_messages.ShowMessage(kOleFailed, IMessageSink::Icon::exclamation);
+        std::cerr << "KoraScheduler: no D-Bus session bus was found (" << why.toStdString()
+                  << "); start KoraScheduler in a desktop session, or under dbus-run-session\n";
         return 1;
     }
 
@@ -84,6 +91,7 @@ void Application::TearDown() {
     m_bus.reset();
     SessionBus::Disconnect();
     QDBusConnection::disconnectFromBus(QStringLiteral("kora-system"));
+    m_lock.reset(); // last: everything is saved
 }
 
 QDBusConnection Application::SystemBus() {
@@ -100,9 +108,6 @@ void Application::BuildEngine(IProfile& profile, AutostartEntry* autostart) {
         *m_recorderBus, [this] { return std::make_unique<CEventFileReader>(m_messages); },
     };
     m_engine = std::make_unique<ScheduleEngine>(services);
-    m_signals = std::make_unique<SignalWatcher>();
-    connect(m_signals.get(), &SignalWatcher::ending, this,
-            [this] { Exit(ExitSequence::Reason::sessionEnd); });
 }
 
 bool Application::PutOnBus() {
@@ -118,13 +123,44 @@ bool Application::PutOnBus() {
     return true;
 }
 
+std::optional<int> Application::TakeTheSchedule() {
+    for (int attempt = 0;; ++attempt) {
+        m_lock.emplace(InstanceLock::DefaultPath());
+        std::string why;
+        switch (m_lock->TryAcquire(why)) {
+        case InstanceLock::Result::acquired:
+            return std::nullopt;
+        case InstanceLock::Result::failed:
+            // Rare (the data folder cannot be written, so saving will fail and say so);
+            // the scheduler still runs rather than record nothing.
+            std::cerr << "KoraScheduler: " << why
+                      << " (so a second scheduler would not be noticed)\n";
+            return std::nullopt;
+        case InstanceLock::Result::taken:
+            break;
+        }
+        // Another start won the race since this process began.
+        const int status = RunningScheduler::HandOver(m_line, m_lock->Path(), std::cerr);
+        if (status != RunningScheduler::kStartInstead) {
+            return status;
+        }
+        if (attempt == 2) {
+            return 1;
+        }
+    }
+}
+
 int Application::RunScheduler() {
+    if (const std::optional<int> handedOver = TakeTheSchedule()) {
+        return *handedOver;
+    }
     auto profile = std::make_unique<IniProfile>(IniProfile::DefaultPath());
     m_iniProfile = profile.get();
     m_profile = std::move(profile);
     m_autostart.emplace(AutostartEntry::ForUser(ProgramPath::Executable()));
     BuildEngine(*m_profile, &*m_autostart);
-    m_engine->OpenSchedule(XdgFolders::ScheduleFilePath());
+    const std::string damaged = m_engine->OpenSchedule(XdgFolders::ScheduleFilePath());
+    m_engine->SaveChangesAfter(ScheduleEngine::kSaveDelay);
     if (!PutOnBus()) {
         return 1;
     }
@@ -132,21 +168,39 @@ int Application::RunScheduler() {
     m_service->SetReliability(&m_reliability->Conflicts(), &m_reliability->Awake());
     const QString missedWhileStopped = m_reliability->StartupSummary();
     m_frontEnd.Attach({*m_engine, *m_service, m_line, *m_profile,
-                       m_engine->Document().GetPathName(),
-                       [this] { Exit(ExitSequence::Reason::user); }, &m_reliability->Conflicts()});
+                       m_engine->Document().GetPathName(), [this] { RequestExit(); },
+                       &m_reliability->Conflicts()});
     m_engine->FirstUpdate(
         {[this] { m_service->RequestNames(true); }, [this] { m_frontEnd.BeforeClock(); }});
-    m_frontEnd.Started();
-    if (!missedWhileStopped.isEmpty()) {
-        m_messages.ShowMessage(missedWhileStopped.toStdString(), IMessageSink::Icon::exclamation);
+    if (!m_ending) {
+        m_frontEnd.Started();
     }
-    // Event files named on the command line when no scheduler was running yet.
+    // Event files named on the command line when no scheduler was running yet; taken in
+    // even when the session ended during the start, so that none is lost.
     for (const std::string& file : m_line.files) {
         std::error_code error;
         const auto absolute = std::filesystem::absolute(file, error);
         m_engine->ImportEventFile(error ? file : absolute.string());
     }
-    return QCoreApplication::exec();
+    const auto tell = [this, damaged, missedWhileStopped] {
+        if (!damaged.empty()) {
+            m_messages.ShowMessage(damaged, IMessageSink::Icon::exclamation);
+        }
+        if (!missedWhileStopped.isEmpty()) {
+            m_messages.ShowMessage(missedWhileStopped.toStdString(),
+                                   IMessageSink::Icon::exclamation);
+        }
+    };
+    if (m_ending) {
+        tell(); // on standard error now
+        return Finish();
+    }
+    // The start is complete: what is to be told now comes from the running scheduler, so
+    // that no box holds up the start.
+    m_reliability->Started();
+    QTimer::singleShot(0, this, tell);
+    QCoreApplication::exec();
+    return Finish();
 }
 
 int Application::RunAutomation() {
@@ -161,27 +215,46 @@ int Application::RunAutomation() {
     connect(m_service.get(), &SchedulerBusService::callerSeen, m_lifetime.get(),
             &AutomationLifetime::NoteCaller);
     connect(m_lifetime.get(), &AutomationLifetime::finished, this,
-            [this] { Exit(ExitSequence::Reason::lastCallerLeft); });
+            [this] { EndSession(ExitSequence::Reason::lastCallerLeft); });
     m_service->RequestNames(false);
-    return QCoreApplication::exec();
+    if (!m_ending) {
+        QCoreApplication::exec();
+    }
+    return Finish();
 }
 
-void Application::Exit(ExitSequence::Reason reason) {
-    if (m_exiting) {
-        return;
+void Application::RequestExit() {
+    if (m_ending || m_askingExit) {
+        return; // ending already, or the question is open
     }
-    m_exiting = true;
-    const ExitSequence::Result result =
-        ExitSequence::Run(reason, m_frontEnd, *m_engine, !m_line.automation, [this] {
-            if (m_iniProfile != nullptr) {
-                m_iniProfile->Sync();
-            }
-        });
-    if (!result.ends) {
-        m_exiting = false;
-        return;
+    m_askingExit = true;
+    const bool ends = ExitSequence::MayEnd(m_frontEnd, *m_engine, !m_line.automation);
+    m_askingExit = false;
+    if (!ends || m_ending) {
+        return; // kept running; or the session ended while the question was open
     }
-    m_exitCode = result.exitCode;
+    m_ending = ExitSequence::Reason::user;
+    QCoreApplication::exit(0);
+}
+
+void Application::EndSession(ExitSequence::Reason reason) {
+    if (m_ending && *m_ending != ExitSequence::Reason::user) {
+        return; // a second signal: the exit is on its way
+    }
+    m_ending = reason;
+    m_frontEnd.EndOfSession();
+    // Leaves every event loop at once, the nested ones of open dialogs and boxes too:
+    // each returns as if cancelled, and a loop started later returns at once. The exit
+    // sequence then runs outside all of them.
+    QCoreApplication::exit(0);
+}
+
+int Application::Finish() {
+    const int exitCode = ExitSequence::Finish(m_frontEnd, *m_engine, !m_line.automation, [this] {
+        if (m_iniProfile != nullptr) {
+            m_iniProfile->Sync();
+        }
+    });
     if (m_service) {
         m_service->ReleaseNames();
     }
@@ -189,9 +262,9 @@ void Application::Exit(ExitSequence::Reason reason) {
         // A recorder that does not answer holds the worker thread in a bus call that
         // cannot be taken back; everything is saved, so the process ends without it.
         std::fflush(nullptr);
-        std::_Exit(m_exitCode);
+        std::_Exit(exitCode);
     }
-    QCoreApplication::exit(m_exitCode);
+    return exitCode;
 }
 
 } // namespace kora

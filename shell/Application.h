@@ -5,6 +5,7 @@
 #include "shell/ExitSequence.h"
 #include "shell/SoundChime.h"
 #include "store/AutostartEntry.h"
+#include "store/InstanceLock.h"
 #include "store/ScheduleFile.h"
 
 #include <memory>
@@ -47,10 +48,20 @@ public:
 
 private:
     int RunScheduler();
+    // One scheduler per user: takes the lock before the schedule file is read. Returns
+    // the exit status when this start handed over to the scheduler that runs already.
+    std::optional<int> TakeTheSchedule();
     int RunAutomation();
     void BuildEngine(IProfile& profile, AutostartEntry* autostart);
     bool PutOnBus();
-    void Exit(ExitSequence::Reason reason);
+    // The user's Exit (a menu, the tray): asks and saves inside the event loop; when the
+    // scheduler is to end, every event loop is left and Finish does the rest.
+    void RequestExit();
+    // A signal, or the last caller of an automation start gone: no question, every open
+    // dialog and box is left as Cancel would leave it, and so is every event loop.
+    void EndSession(ExitSequence::Reason reason);
+    // After the event loops: the one exit sequence, then the bus names go.
+    int Finish();
     void TearDown();
     static QDBusConnection SystemBus();
 
@@ -60,6 +71,7 @@ private:
     SystemClock m_clock;
     SoundChime m_chime;
     ScheduleFile m_storage;
+    std::optional<InstanceLock> m_lock;
     std::optional<AutostartEntry> m_autostart;
     std::unique_ptr<IProfile> m_profile;
     IniProfile* m_iniProfile = nullptr; // m_profile, when it is the user's INI file
@@ -70,8 +82,8 @@ private:
     std::unique_ptr<AutomationLifetime> m_lifetime;
     std::unique_ptr<Reliability> m_reliability;
     std::unique_ptr<SignalWatcher> m_signals;
-    bool m_exiting = false;
-    int m_exitCode = 0;
+    std::optional<ExitSequence::Reason> m_ending; // set once: the scheduler is ending
+    bool m_askingExit = false;
 };
 
 } // namespace kora

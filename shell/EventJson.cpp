@@ -23,15 +23,28 @@ std::string EventJson::Event(const CItem& item, bool withStatus) {
     return json + "}";
 }
 
-std::string EventJson::Schedule(const CItemArray& items) {
+namespace {
+
+template <typename Events>
+std::string ScheduleOf(const Events& items) {
     std::string json = "{\"events\":[";
     const char* separator = "";
     for (const auto& item : items) {
         json += separator;
-        json += Event(*item, true);
+        json += EventJson::Event(*item, true);
         separator = ",";
     }
     return json + "]}";
+}
+
+} // namespace
+
+std::string EventJson::Schedule(const CItemArray& items) {
+    return ScheduleOf(items);
+}
+
+std::string EventJson::Schedule(const std::vector<const CItem*>& items) {
+    return ScheduleOf(items);
 }
 
 } // namespace kora

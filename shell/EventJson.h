@@ -3,6 +3,7 @@
 #include "core/CItem.h"
 
 #include <string>
+#include <vector>
 
 namespace kora {
 
@@ -17,6 +18,7 @@ public:
     // {"events":[...]}, each event with its status: the schedule as --dump --json and
     // the bus's ListEvents give it.
     static std::string Schedule(const CItemArray& items);
+    static std::string Schedule(const std::vector<const CItem*>& items);
 };
 
 } // namespace kora

@@ -5,25 +5,27 @@
 
 namespace kora {
 
-ExitSequence::Result ExitSequence::Run(Reason reason, IFrontEnd& frontEnd, ScheduleEngine& engine,
-                                       bool keepsFiles, const std::function<void()>& syncProfile) {
-    Result result;
-    if (reason == Reason::user && !frontEnd.ConfirmExit()) {
-        result.ends = false;
-        return result;
+bool ExitSequence::MayEnd(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keepsFiles) {
+    if (!frontEnd.ConfirmExit()) {
+        return false;
     }
     frontEnd.Closing();
-    if (keepsFiles && reason == Reason::user && engine.Document().IsModified() &&
-        !engine.SaveModified()) {
+    if (keepsFiles && engine.Document().IsModified() && !engine.SaveModified()) {
         // Shown already; the file on disk is as it was. The scheduler stays in reach.
         frontEnd.ExitRefused();
-        result.ends = false;
-        return result;
+        return false;
     }
+    return true;
+}
+
+int ExitSequence::Finish(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keepsFiles,
+                         const std::function<void()>& syncProfile) {
+    int exitCode = 0;
+    frontEnd.Closing();
     engine.Shutdown();
     if (keepsFiles) {
         if (!engine.SaveModified()) {
-            result.exitCode = 1; // shown already; the file on disk is as it was
+            exitCode = 1; // shown already; the file on disk is as it was
         }
         frontEnd.Detach();
         engine.SaveOptions();
@@ -31,7 +33,15 @@ ExitSequence::Result ExitSequence::Run(Reason reason, IFrontEnd& frontEnd, Sched
             syncProfile();
         }
     }
-    return result;
+    return exitCode;
+}
+
+ExitSequence::Result ExitSequence::Run(Reason reason, IFrontEnd& frontEnd, ScheduleEngine& engine,
+                                       bool keepsFiles, const std::function<void()>& syncProfile) {
+    if (reason == Reason::user && !MayEnd(frontEnd, engine, keepsFiles)) {
+        return {false, 0};
+    }
+    return {true, Finish(frontEnd, engine, keepsFiles, syncProfile)};
 }
 
 } // namespace kora

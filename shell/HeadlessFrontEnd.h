@@ -19,6 +19,7 @@ public:
     void Closing() override {}
     void ExitRefused() override {}
     void Detach() override {}
+    void EndOfSession() override {} // its messages are lines on standard error already
     void Notify(const Notice& notice) override;
 
 private:

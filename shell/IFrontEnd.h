@@ -56,6 +56,9 @@ public:
     virtual void ExitRefused() = 0;
     // The windows go, saving their placement, before the options are saved.
     virtual void Detach() = 0;
+    // The session ends (a signal): from now on no box is shown and no question asked;
+    // messages go to standard error.
+    virtual void EndOfSession() = 0;
 
     // Something the user should know of at once (a missed recording, a conflict): a
     // desktop notification, or a line on standard error. `station` and `start` name the
@@ -66,6 +69,9 @@ public:
         bool critical = false;
         QString station;
         double start = 0;
+        // A warning that stays within reach after the notification has gone (the status
+        // bar and the tray's tooltip, the details a click away): told once, ever.
+        bool lasting = false;
     };
     virtual void Notify(const Notice& notice) = 0;
 };

@@ -11,8 +11,7 @@ std::optional<QDBusConnection> SessionBus::Connect(QString& why) {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         const QString socket = runtime + QStringLiteral("/bus");
         if (runtime.isEmpty() || !QFileInfo(socket).exists()) {
-            why = QStringLiteral("the D-Bus session bus: DBUS_SESSION_BUS_ADDRESS is not set and "
-                                 "there is no socket at ") +
+            why = QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set and there is no socket at ") +
                   (runtime.isEmpty() ? QStringLiteral("$XDG_RUNTIME_DIR/bus") : socket);
             return std::nullopt;
         }
@@ -21,7 +20,7 @@ std::optional<QDBusConnection> SessionBus::Connect(QString& why) {
     QDBusConnection bus =
         QDBusConnection::connectToBus(address, QString::fromLatin1(kConnectionName));
     if (!bus.isConnected()) {
-        why = QStringLiteral("the D-Bus session bus at ") + address + QStringLiteral(": ") +
+        why = QStringLiteral("the one at ") + address + QStringLiteral(" cannot be reached: ") +
               bus.lastError().message();
         Disconnect();
         return std::nullopt;

@@ -38,8 +38,10 @@ SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent) {
 }
 
 SignalWatcher::~SignalWatcher() {
+    // The watcher goes only when the program ends: a signal now finds the exit on its
+    // way and must not cut it short.
     struct sigaction action {};
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = SIG_IGN;
     for (const int number : kSignals) {
         ::sigaction(number, &action, nullptr);
     }

@@ -8,7 +8,8 @@ namespace kora {
 
 // SIGTERM, SIGINT and SIGHUP (the session or the service manager ending the scheduler)
 // as a Qt signal on the main thread. The handler only writes the signal's number to a
-// socket pair; nothing of Qt runs inside it.
+// socket pair; nothing of Qt runs inside it. Once the watcher is gone these signals are
+// ignored: the program is ending already.
 class SignalWatcher : public QObject {
     Q_OBJECT
 

@@ -8,6 +8,8 @@
 #include "store/XdgFolders.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
@@ -63,12 +65,15 @@ ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     ::close(fd);
     if (error != 0) {
         result.outcome = ScheduleLoadResult::unreadable;
+        result.damaged = true;
         result.message = FileError{path, error}.Message();
         return result;
     }
     ScheduleReadResult read = ScheduleReader::Read(bytes);
     if (!read.ok) {
         result.outcome = ScheduleLoadResult::unreadable;
+        result.damaged = true;
+        result.kept = std::move(read.kept);
         result.message = std::move(read.message);
         return result;
     }
@@ -87,6 +92,33 @@ std::optional<std::string> ScheduleFile::Save(const std::string& path, const CIt
     if (const auto failure = AtomicFileWriter::Write(path, bytes)) {
         return failure->Message();
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> ScheduleFile::SetAside(const std::string& path, std::string& why) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Never over an earlier copy: a second damaged file within the same second gets a
+    // number.
+    for (int number = 1; number < 100; ++number) {
+        std::string aside = path + ".damaged-" + stamp;
+        if (number > 1) {
+            aside += "-" + std::to_string(number);
+        }
+        struct stat existing {};
+        if (::lstat(aside.c_str(), &existing) == 0) {
+            continue;
+        }
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            why = FileError{path, errno}.Message();
+            return std::nullopt;
+        }
+        return aside;
+    }
+    why = FileError{path, EEXIST}.Message();
     return std::nullopt;
 }
 

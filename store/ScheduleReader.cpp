@@ -16,7 +16,7 @@ namespace {
 // date-times and three integers.
 constexpr std::size_t kMinEventBytes = 2 + 3 * 1 + 2 * 12 + 3 * 4;
 
-CItemArray Load(std::string_view bytes) {
+void Load(std::string_view bytes, CItemArray& items) {
     ArchiveReader in(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     ScheduleParser parser;
     const std::uint64_t count = parser.ReadCount(in);
@@ -25,7 +25,6 @@ CItemArray Load(std::string_view bytes) {
     // a text length over the limit is reported as such).
     const auto room =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, in.Remaining() / kMinEventBytes));
-    CItemArray items;
     items.reserve(room);
     ScheduleEventView event;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -34,7 +33,6 @@ CItemArray Load(std::string_view bytes) {
         event.CopyTo(*item);
         items.push_back(std::move(item));
     }
-    return items;
 }
 
 } // namespace
@@ -46,10 +44,12 @@ ScheduleReadResult ScheduleReader::Read(std::string_view bytes) {
         return result;
     }
     try {
-        result.items = Load(bytes);
+        Load(bytes, result.items);
         result.ok = true;
     } catch (...) {
         result.message = ArchiveError::MessageOfCurrentException();
+        result.kept = std::move(result.items);
+        result.items.clear();
     }
     return result;
 }

@@ -27,6 +27,8 @@ int ScheduleStream::OpenScheduleFile(const std::string& path, ScheduleLoadResult
     if (fd < 0) {
         failure.outcome = ScheduleLoadResult::notOpened;
         failure.missing = errno == ENOENT;
+        // A file the system will not let this user read is still somebody's schedule.
+        failure.damaged = errno == EACCES || errno == EPERM || errno == EIO;
         failure.message = FileError{path, errno}.Message();
         return -1;
     }

@@ -29,7 +29,9 @@ QString ScheduleAdaptor::Conflicts() {
 
 QString ScheduleAdaptor::ListEvents() {
     m_service.NoteCaller(Call().message().service());
-    return QString::fromStdString(EventJson::Schedule(m_service.Engine().Document().m_items));
+    // As the schedule will stand: a cancel that was answered true is not undone by a
+    // list taken while its removal waits behind the recorder.
+    return QString::fromStdString(EventJson::Schedule(m_service.Engine().EventsAsTheyWillStand()));
 }
 
 } // namespace kora

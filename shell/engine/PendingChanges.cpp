@@ -11,33 +11,56 @@ void PendingChanges::Add(std::unique_ptr<CItem> item) {
     m_changes.push_back({Change::add, std::move(item), {}, {}, {}, {}});
 }
 
-bool PendingChanges::Cancel(const CKoraSchedulerDoc& doc, const std::string& station,
-                            const std::string& date, const std::string& time) {
-    // The schedule as it will be when the queued changes have been carried out, as far
-    // as the identities go.
+namespace {
+
+std::vector<const CItem*>::iterator FirstMatch(std::vector<const CItem*>& events,
+                                               const std::string& station,
+                                               const COleDateTime& start) {
+    return std::find_if(events.begin(), events.end(), [&](const CItem* event) {
+        return CKoraSchedulerDoc::IsSameEvent(*event, station, start);
+    });
+}
+
+} // namespace
+
+std::vector<const CItem*> PendingChanges::Foresee(const CKoraSchedulerDoc& doc,
+                                                  bool additions) const {
+    // As far as the identities go: an addition that duplicates an event is dropped, a
+    // removal takes the first event that matches (a waiting addition too).
     std::vector<const CItem*> events;
     events.reserve(doc.m_items.size());
     for (const auto& item : doc.m_items) {
         events.push_back(item.get());
     }
-    const auto firstMatch = [&events](const std::string& s, const COleDateTime& start) {
-        return std::find_if(events.begin(), events.end(), [&](const CItem* event) {
-            return CKoraSchedulerDoc::IsSameEvent(*event, s, start);
-        });
-    };
+    std::vector<const CItem*> added;
     for (const Change& change : m_changes) {
         if (change.kind == Change::add &&
-            firstMatch(change.item->m_strStation, change.item->m_dtStart) == events.end()) {
+            FirstMatch(events, change.item->m_strStation, change.item->m_dtStart) == events.end()) {
             events.push_back(change.item.get());
+            added.push_back(change.item.get());
         } else if (change.kind == Change::cancel) {
             const auto match =
-                firstMatch(change.station, doc.CancelStart(change.date, change.time));
+                FirstMatch(events, change.station, doc.CancelStart(change.date, change.time));
             if (match != events.end()) {
                 events.erase(match);
             }
         }
     }
-    const bool removes = firstMatch(station, doc.CancelStart(date, time)) != events.end();
+    if (!additions) {
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [&added](const CItem* event) {
+                                        return std::find(added.begin(), added.end(), event) !=
+                                               added.end();
+                                    }),
+                     events.end());
+    }
+    return events;
+}
+
+bool PendingChanges::Cancel(const CKoraSchedulerDoc& doc, const std::string& station,
+                            const std::string& date, const std::string& time) {
+    std::vector<const CItem*> events = Foresee(doc, true);
+    const bool removes = FirstMatch(events, station, doc.CancelStart(date, time)) != events.end();
     m_changes.push_back({Change::cancel, nullptr, station, date, time, {}});
     return removes;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kora {
 
@@ -25,6 +26,10 @@ public:
     bool Cancel(const CKoraSchedulerDoc& doc, const std::string& station, const std::string& date,
                 const std::string& time);
     void Other(std::function<void(CKoraSchedulerDoc&)> change);
+    // The events as they will stand once the queued removals (and, with `additions`,
+    // the additions) have been carried out, in document order; the other changes are
+    // not foreseen.
+    std::vector<const CItem*> Foresee(const CKoraSchedulerDoc& doc, bool additions) const;
 
     bool Empty() const { return m_changes.empty(); }
     // Carries out every queued change in order and forgets them.

@@ -24,6 +24,8 @@ ScheduleEngine::ScheduleEngine(const Services& services, QObject* parent)
       m_client(services.recorderBus, m_sleeper), m_timer(services.clock), m_worker(this) {
     m_doc.AddView(this);
     connect(&m_timer, &SecondTimer::tick, this, &ScheduleEngine::Tick);
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &ScheduleEngine::SaveNow);
 }
 
 ScheduleEngine::~ScheduleEngine() {
@@ -31,10 +33,8 @@ ScheduleEngine::~ScheduleEngine() {
     m_sleeper.Interrupt();
 }
 
-void ScheduleEngine::OpenSchedule(const std::string& path) {
-    if (!m_doc.OnOpenDocument(path)) {
-        m_doc.OnNewDocument();
-    }
+std::string ScheduleEngine::OpenSchedule(const std::string& path) {
+    return m_doc.OpenAtStart(path);
 }
 
 void ScheduleEngine::FirstUpdate(const FirstUpdateHooks& hooks) {
@@ -135,15 +135,21 @@ void ScheduleEngine::Tick() {
     m_lastTickSeconds = seconds;
     m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now);
     std::vector<MissedEvent> missed;
+    const COleDateTime tickBefore = COleDateTime::FromEpochSeconds(lastTick);
     for (const CItem* item : waiting) {
         // Still in the schedule (the refresh may not remove events) and now expired.
-        if (item->m_nStatus == EventStatus::expired) {
-            missed.push_back({*item,
-                              lastTick == 0 ? MissedReason::beforeStart
-                              : gap         ? MissedReason::clockGap
-                                            : MissedReason::neverActive,
-                              lastTick});
+        if (item->m_nStatus != EventStatus::expired) {
+            continue;
         }
+        // Over by the tick before, yet still waiting: it was not there at that tick.
+        const bool late = lastTick != 0 && item->m_dtStart < item->m_dtEnd &&
+                          (item->m_dtEnd < tickBefore || item->m_dtEnd == tickBefore);
+        missed.push_back({*item,
+                          lastTick == 0 ? MissedReason::beforeStart
+                          : late        ? MissedReason::arrivedLate
+                          : gap         ? MissedReason::clockGap
+                                        : MissedReason::neverActive,
+                          lastTick});
     }
     if (!missed.empty()) {
         emit eventsMissed(missed);
@@ -151,7 +157,38 @@ void ScheduleEngine::Tick() {
     emit ticked(seconds);
 }
 
+void ScheduleEngine::SaveChangesAfter(std::chrono::milliseconds delay) {
+    m_saveDelay = delay;
+    SaveSoon();
+}
+
+void ScheduleEngine::SaveSoon() {
+    if (m_saveDelay.count() > 0 && !m_shuttingDown && m_doc.IsModified() &&
+        !m_saveTimer.isActive()) {
+        m_saveTimer.start(m_saveDelay);
+    }
+}
+
+void ScheduleEngine::SaveNow() {
+    if (m_shuttingDown) {
+        return; // the exit saves
+    }
+    const std::string failure = m_doc.WriteModified();
+    if (failure.empty()) {
+        m_saveFailing = false;
+        return;
+    }
+    m_saveTimer.start(kSaveRetry);
+    if (!m_saveFailing) {
+        m_saveFailing = true;
+        m_messages.ShowMessage(failure + "\n\nThe changes are kept; the scheduler tries to save "
+                                         "them again every minute and when it ends.");
+    }
+}
+
 void ScheduleEngine::OnUpdate() {
+    // Every change of the schedule ends in a refresh: the save follows it.
+    SaveSoon();
     if (m_shuttingDown) {
         return;
     }
@@ -270,6 +307,7 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
 void ScheduleEngine::Shutdown() {
     m_shuttingDown = true;
     m_timer.Stop();
+    m_saveTimer.stop();
     m_sleeper.Interrupt();
     if (m_worker.IsBusy()) {
         // A pause ends at once; a call in progress may take up to the bus's time-out.

@@ -19,6 +19,7 @@
 #include <string>
 
 #include <QObject>
+#include <QTimer>
 
 namespace kora {
 
@@ -64,9 +65,11 @@ public:
     explicit ScheduleEngine(const Services& services, QObject* parent = nullptr);
     ~ScheduleEngine() override;
 
-    // The schedule file as the document, or, when it cannot be opened, a new empty
-    // schedule under the same path.
-    void OpenSchedule(const std::string& path);
+    // The schedule file as the document, or, when there is none, a new empty schedule
+    // under the same path; a file that cannot be read whole is set aside and what it
+    // held before the damage kept. Returns what the user should be told once the
+    // scheduler runs (empty: nothing).
+    std::string OpenSchedule(const std::string& path);
     // The list view's first update: the TimeZone option becomes the document's EPG
     // time offset, the document is registered, one refresh posts any event still
     // active, and the one-second clock starts.
@@ -102,6 +105,14 @@ public:
     // The refresh: the recorder rule for every event, on the worker thread.
     void OnUpdate() override;
 
+    // Saves a modified schedule this long after a change, so that a crash or a power cut
+    // loses at most that much; the changes within that time make one save. Off until
+    // called: an automation start never saves. A save that fails is told once (until one
+    // succeeds again) and tried again with the next change, and after kSaveRetry.
+    void SaveChangesAfter(std::chrono::milliseconds delay);
+    static constexpr std::chrono::milliseconds kSaveDelay{2000};
+    static constexpr std::chrono::milliseconds kSaveRetry{60000};
+
     // Ending: the clock stops, recorder calls still to come are dropped, and changes
     // that were waiting are carried out (callers were told they would be). Then the
     // caller saves.
@@ -119,6 +130,12 @@ public:
     bool RecorderCallStillRunning() const { return m_callStillRunning; }
 
     CKoraSchedulerDoc& Document() { return m_doc; }
+    // The events in document order with their states as they stand, less those whose
+    // removal waits behind the recorder (a cancel that answered true has taken its event
+    // out); additions that wait are not there yet.
+    std::vector<const CItem*> EventsAsTheyWillStand() const {
+        return m_pending.Foresee(m_doc, false);
+    }
     CSfxSettings& Options() { return *m_options; }
     CSfxRecordingOptions& RecordingOptions() { return *m_recordingOptions; }
     bool IsRecorderBusy() const { return m_worker.IsBusy(); }
@@ -128,7 +145,8 @@ public:
     // stopped meanwhile.
     static constexpr std::int64_t kTickGapSeconds = 90;
 
-    enum class MissedReason { neverActive, clockGap, beforeStart };
+    // arrivedLate: it was already over when it came (its end was before the tick before).
+    enum class MissedReason { neverActive, clockGap, beforeStart, arrivedLate };
     // An event that turned expired without ever having been active.
     struct MissedEvent {
         CItem event;
@@ -166,6 +184,8 @@ private:
     };
 
     void StartRecorderPass();
+    void SaveSoon();
+    void SaveNow();
     // The event a failure was about, and the failure's text.
     using FailedEventOf = std::function<std::pair<CItem, std::string>(const std::string&)>;
     void RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent = {});
@@ -183,6 +203,9 @@ private:
     CRecorderClient m_client; // its state belongs to the worker thread while it is busy
     PendingChanges m_pending;
     SecondTimer m_timer;
+    QTimer m_saveTimer;
+    std::chrono::milliseconds m_saveDelay{0}; // 0: changes are saved at exit only
+    bool m_saveFailing = false;
     bool m_refreshAgain = false;
     std::int64_t m_lastTickSeconds = 0;
     bool m_applyingPending = false;

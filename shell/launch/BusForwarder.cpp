@@ -4,19 +4,24 @@
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/launch/SdBus.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace kora {
 namespace {
 
 enum class Sent { ok, gone, failed };
 
-// One Execute call. It never starts a scheduler by D-Bus activation: an automation
-// start would put the event into an empty schedule that is never saved.
-Sent Execute(sd_bus* bus, const std::string& command, std::string& why) {
+// One Execute call. It never starts a scheduler by D-Bus activation.
+Sent Execute(sd_bus* bus, const std::string& scheduler, const std::string& command,
+             std::string& why) {
     sd_bus_message* call = nullptr;
-    int result = sd_bus_message_new_method_call(bus, &call, SchedulerBusNames::kDocumentService,
+    int result = sd_bus_message_new_method_call(bus, &call, scheduler.c_str(),
                                                 SchedulerBusNames::kDocumentPath,
                                                 SchedulerBusNames::kSystemInterface, "Execute");
     if (result >= 0) {
@@ -46,38 +51,46 @@ Sent Execute(sd_bus* bus, const std::string& command, std::string& why) {
     return Sent::failed;
 }
 
+// Why the scheduler could not read this file, as far as can be told from here; empty
+// when it can be opened for reading and is a file.
+std::string Unreadable(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return std::error_code(errno, std::generic_category()).message();
+    }
+    struct stat status {};
+    const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return isFile ? std::string() : "it is not a file";
+}
+
 } // namespace
 
 std::string BusForwarder::OpenCommand(const std::string& absolutePath) {
     return "[Open(\"" + absolutePath + "\")]";
 }
 
-BusForwarder::Result BusForwarder::Forward(const std::vector<std::string>& files,
+BusForwarder::Result BusForwarder::Forward(sd_bus* bus, const std::string& scheduler,
+                                           const std::vector<std::string>& files,
                                            std::ostream& err) {
-    SdBus bus;
-    if (!bus.HasOwner(SchedulerBusNames::kDocumentService)) {
-        return Result::noInstance;
-    }
     Result result = Result::forwarded;
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (const std::string& file : files) {
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(files[i], error);
-        std::string why;
-        const Sent sent =
-            error ? Sent::failed : Execute(bus.get(), OpenCommand(absolute.string()), why);
-        if (sent == Sent::gone) {
-            return Result::noInstance; // the scheduler ended meanwhile
-        }
-        if (sent == Sent::failed) {
-            if (error) {
-                why = error.message();
+        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+        std::string why = error ? error.message() : Unreadable(absolute);
+        if (why.empty()) {
+            const Sent sent = Execute(bus, scheduler, OpenCommand(absolute.string()), why);
+            if (sent == Sent::gone) {
+                return Result::noInstance; // the scheduler ended meanwhile
             }
-            err << ConsoleText::kPrefix
-                << ConsoleText::Printable(files[i] +
-                                          ": cannot hand it to the running scheduler: " + why)
-                << "\n";
-            result = Result::failed;
+            if (sent == Sent::ok) {
+                continue;
+            }
         }
+        err << ConsoleText::kPrefix
+            << ConsoleText::Printable(file + ": cannot hand it to the running scheduler: " + why)
+            << "\n";
+        result = Result::failed;
     }
     return result;
 }

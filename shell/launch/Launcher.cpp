@@ -2,8 +2,9 @@
 
 #include "shell/CommandLine.h"
 #include "shell/ConsoleText.h"
-#include "shell/launch/BusForwarder.h"
 #include "shell/launch/ProgramModule.h"
+#include "shell/launch/RunningScheduler.h"
+#include "store/InstanceLock.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -48,17 +49,20 @@ int Launcher::Main(int argc, char** argv) {
     if (!starts) {
         return ProgramModule::Run(argc, argv);
     }
-    if (!line.files.empty()) {
-        switch (BusForwarder::Forward(line.files, std::cerr)) {
-        case BusForwarder::Result::forwarded:
-            return 0;
-        case BusForwarder::Result::failed:
-            return 1;
-        case BusForwarder::Result::noInstance:
+    // One scheduler per user: while one keeps the schedule, this start hands over to it
+    // (quickly, before anything of Qt is loaded). Otherwise the program starts and takes
+    // the lock itself; should another start win meanwhile, the program hands over too.
+    const std::string lockPath = InstanceLock::DefaultPath();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        InstanceLock probe(lockPath);
+        std::string why;
+        if (probe.TryAcquire(why) != InstanceLock::Result::taken) {
             break;
         }
-        // No scheduler runs: this one starts and opens the files. (One that ended half
-        // way through gets every file again from the new one; duplicates are dropped.)
+        const int status = RunningScheduler::HandOver(line, lockPath, std::cerr);
+        if (status != RunningScheduler::kStartInstead) {
+            return status;
+        }
     }
     if (line.headless) {
         return ProgramModule::Run(argc, argv);

@@ -86,6 +86,13 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
                 EntryOf(one.event, "missed", "the scheduler was not running", m_nowUtc));
             continue;
         }
+        if (one.reason == ScheduleEngine::MissedReason::arrivedLate) {
+            Note(EntryOf(one.event, "missed", "it arrived after its end", m_nowUtc), one.event,
+                 QStringLiteral("Event already over"),
+                 QString::fromStdString(EventWords::Describe(one.event) +
+                                        " arrived after its end, so it could not be recorded."));
+            continue;
+        }
         const std::string reason =
             one.reason == ScheduleEngine::MissedReason::clockGap
                 ? "the computer was asleep or the scheduler was stopped while it ran"

@@ -1,7 +1,6 @@
 #include "shell/reliability/Reliability.h"
 
 #include "core/IClock.h"
-#include "core/IMessageSink.h"
 #include "shell/IFrontEnd.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/reliability/AwakeGuard.h"
@@ -31,27 +30,18 @@ Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& 
     connect(m_power.get(), &PowerGuard::goingDown, this, &Reliability::GoingDown);
     connect(m_power.get(), &PowerGuard::resumed, this, [this] { m_awake->Renew(); });
     connect(m_power.get(), &PowerGuard::refused, this, [this](const QString& why) {
-        TellOnce("LogindWarningShown", [this, why] {
-            m_frontEnd.Messages().ShowMessage(
-                ("Koravia Scheduler cannot keep this computer awake while a recording is due, "
-                 "because logind refused: " +
-                 why + ". Recordings go on, but the computer may sleep or shut down during one. " +
-                 PolkitHint())
-                    .toStdString(),
-                IMessageSink::Icon::exclamation);
-        });
+        WarnOnce("LogindWarningShown", QStringLiteral("Cannot keep this computer awake"),
+                 QStringLiteral("Koravia Scheduler cannot keep this computer awake while a "
+                                "recording is due, because logind refused: %1. Recordings go "
+                                "on, but the computer may sleep or shut down during one. %2")
+                     .arg(why, PolkitHint()));
     });
     connect(m_awake.get(), &AwakeGuard::wakeRefused, this, [this](const QString& why) {
-        TellOnce("WakeWarningShown", [this, why] {
-            m_frontEnd.Notify({QStringLiteral("Waking for recordings"),
-                               QStringLiteral("Koravia Scheduler cannot wake this computer from "
-                                              "sleep by itself here (%1). Install the shutdown "
-                                              "hook from its examples to set the wake-up clock.")
-                                   .arg(why),
-                               false,
-                               {},
-                               0});
-        });
+        WarnOnce("WakeWarningShown", QStringLiteral("Waking for recordings"),
+                 QStringLiteral("Koravia Scheduler cannot wake this computer from sleep by "
+                                "itself here (%1). Install the shutdown hook from its examples "
+                                "to set the wake-up clock.")
+                     .arg(why));
     });
     connect(m_conflicts.get(), &ConflictWatch::newConflict, this,
             [this](const QString& summary, const QString& body, const CItem* first) {
@@ -69,12 +59,32 @@ Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& 
 
 Reliability::~Reliability() = default;
 
-void Reliability::TellOnce(const char* value, const std::function<void()>& tell) {
+void Reliability::WarnOnce(const char* value, const QString& summary, const QString& body) {
     if (m_profile.GetProfileInt("Settings", value, 0) != 0) {
         return;
     }
-    m_profile.WriteProfileInt("Settings", value, 1);
-    tell();
+    const auto tell = [this, value, summary, body] {
+        if (m_profile.GetProfileInt("Settings", value, 0) != 0) {
+            return; // told meanwhile (a warning can come twice before the start ends)
+        }
+        m_profile.WriteProfileInt("Settings", value, 1);
+        IFrontEnd::Notice notice{summary, body, false, {}, 0};
+        notice.lasting = true;
+        m_frontEnd.Notify(notice);
+    };
+    if (m_started) {
+        tell();
+    } else {
+        m_held.push_back(tell);
+    }
+}
+
+void Reliability::Started() {
+    m_started = true;
+    for (const auto& tell : m_held) {
+        tell();
+    }
+    m_held.clear();
 }
 
 QString Reliability::PolkitHint() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QObject>
@@ -36,6 +37,10 @@ public:
     // At start, before the first tick: the summary of recordings missed while the
     // scheduler was not running (empty when none).
     QString StartupSummary();
+    // The start is complete (the names are on the bus, the clock runs, the window is
+    // there): the warnings held back until now are told, as notifications, never as
+    // boxes that would wait for a click.
+    void Started();
 
     const ConflictWatch& Conflicts() const { return *m_conflicts; }
     AwakeGuard& Awake() { return *m_awake; }
@@ -45,8 +50,9 @@ public:
 
 private:
     void GoingDown(bool sleep);
-    // Runs `tell` unless the profile says it was told before, and notes that it was.
-    void TellOnce(const char* value, const std::function<void()>& tell);
+    // Tells the warning unless the profile says it was told before, and notes that it
+    // was; before the start is complete, it waits for Started.
+    void WarnOnce(const char* value, const QString& summary, const QString& body);
 
     ScheduleEngine& m_engine;
     IFrontEnd& m_frontEnd;
@@ -55,6 +61,8 @@ private:
     std::unique_ptr<AwakeGuard> m_awake;
     std::unique_ptr<ConflictWatch> m_conflicts;
     std::unique_ptr<OutcomeKeeper> m_outcomes;
+    bool m_started = false;
+    std::vector<std::function<void()>> m_held;
 };
 
 } // namespace kora

@@ -33,7 +33,7 @@ pid_t SchedulerFixture::StartScheduler(const std::vector<std::string>& arguments
         std::filesystem::create_directories(ConfigFile("Koravia"));
         TempFolder::WriteFile(config, "[Settings]\nLogindWarningShown=1\n");
     }
-    m_scheduler = m_bus->Spawn(kProgram, arguments, m_bus->Folder().File("scheduler.out"));
+    m_scheduler = m_bus->Spawn(m_program, arguments, m_bus->Folder().File("scheduler.out"));
     if (waitForName) {
         EXPECT_TRUE(WaitFor([this] {
             return m_connection->interface()->isServiceRegistered("KoraScheduler.Document").value();

@@ -71,6 +71,7 @@ protected:
 
     ScopedEnvironment m_env;
     pid_t m_scheduler = -1;
+    std::string m_program = kProgram; // what StartScheduler starts
 };
 
 } // namespace kora::test

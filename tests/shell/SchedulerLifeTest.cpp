@@ -50,7 +50,7 @@ TEST_F(SchedulerLifeTest, TraySwitchAnywhereInAnyCase) {
         bool tray;
     } cases[] = {
         {{"--headless", "/TRAY"}, true},
-        {{"--headless", "-x", "/Tray"}, true},
+        {{"--headless", "-p", "/Tray"}, true},
         {{"--headless", "-tray"}, false},
         {{"--headless"}, false},
     };
@@ -160,17 +160,31 @@ TEST_F(SchedulerLifeTest, AnAutomationStartNeverTouchesTheSchedule) {
 }
 
 TEST_F(SchedulerLifeTest, WithoutASessionBusTheOleMessageAndStatusOne) {
-    m_env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    const auto result = test::RunProcess(kProgram, {"--headless"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("KoraScheduler: cannot reach the D-Bus session bus at "
-                              "unix:path=/nonexistent/bus"),
-              std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("KoraScheduler: OLE initialization failed.  Make sure that the OLE "
-                              "libraries are the correct version.\n"),
-              std::string::npos)
-        << result.err;
+    const struct {
+        const char* address;
+        const char* why;
+    } cases[] = {
+        {"unix:path=/nonexistent/bus",
+         "(the one at unix:path=/nonexistent/bus cannot be reached: "},
+        {"", "(DBUS_SESSION_BUS_ADDRESS is not set and there is no socket at "},
+    };
+    const TempFolder runtime; // no bus socket in there
+    m_env.Set("XDG_RUNTIME_DIR", runtime.path());
+    for (const auto& c : cases) {
+        m_env.Set("DBUS_SESSION_BUS_ADDRESS", c.address);
+        const auto result = test::RunProcess(kProgram, {"--headless"});
+        EXPECT_EQ(result.exitCode, 1);
+        // The original's text first, then what a user can act on.
+        const std::string ole = "KoraScheduler: OLE initialization failed.  Make sure that the "
+                                "OLE libraries are the correct version.\n"
+                                "KoraScheduler: no D-Bus session bus was found ";
+        EXPECT_EQ(result.err.rfind(ole, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("); start KoraScheduler in a desktop session, or under "
+                                  "dbus-run-session\n"),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 TEST_F(SchedulerLifeTest, ASaveThatFailsIsShownAndLeavesTheDiskAsItWas) {

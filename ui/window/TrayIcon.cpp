@@ -15,7 +15,7 @@ void TrayIcon::Create() {
     m_icon = new QSystemTrayIcon(this);
     m_menu = new QMenu;
     m_icon->setIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
-    m_icon->setToolTip(QStringLiteral("Koravia Scheduler"));
+    m_icon->setToolTip(ToolTip());
     m_menu->addAction(tr("Open"), this, &TrayIcon::showRequested);
     m_menu->addAction(tr("E&xit"), this, &TrayIcon::exitRequested);
     m_icon->setContextMenu(m_menu);
@@ -53,6 +53,18 @@ void TrayIcon::Add(bool withReminder) {
         ++m_remindersShown;
         m_icon->showMessage(QString::fromLatin1(kReminderTitle), QString::fromLatin1(kReminderText),
                             QSystemTrayIcon::Information);
+    }
+}
+
+QString TrayIcon::ToolTip() const {
+    const QString name = QStringLiteral("Koravia Scheduler");
+    return m_note.isEmpty() ? name : name + QLatin1Char('\n') + m_note;
+}
+
+void TrayIcon::SetNote(const QString& note) {
+    m_note = note;
+    if (m_icon != nullptr) {
+        m_icon->setToolTip(ToolTip());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -29,6 +30,9 @@ public:
     // was not there yet (an icon already present is left as it is).
     void Add(bool withReminder);
     void Remove();
+    // A line under the tooltip "Koravia Scheduler" (a warning the user should see).
+    void SetNote(const QString& note);
+    QString ToolTip() const;
     bool IsPresent() const { return m_present; }
     int RemindersShown() const { return m_remindersShown; }
     // Whether the desktop shows tray icons at all.
@@ -49,6 +53,7 @@ private:
     bool m_reminders;
     int m_remindersShown = 0;
     bool m_singleActivationShows;
+    QString m_note;
 };
 
 } // namespace kora

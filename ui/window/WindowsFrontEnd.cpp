@@ -16,14 +16,19 @@
 #include "ui/window/TrayIcon.h"
 #include "ui/window/UserInputGate.h"
 
+#include <iostream>
+
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QFileDialog>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 namespace kora {
 
-WindowsFrontEnd::WindowsFrontEnd() : m_messages(&m_boxes) {}
+WindowsFrontEnd::WindowsFrontEnd() : m_messages(m_boxes, std::cerr) {}
 
 WindowsFrontEnd::~WindowsFrontEnd() {
     if (m_gate && qApp != nullptr) {
@@ -54,11 +59,11 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
         bus != nullptr &&
         bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
     m_tray = std::make_unique<TrayIcon>(reminders, statusNotifiers);
-    m_commands = std::make_unique<ListCommands>(engine, *m_window, *m_messages);
+    m_commands = std::make_unique<ListCommands>(engine, *m_window, m_messages);
 
     // The placement is restored hidden; the window shows at the end of the first update.
     {
-        CSfxWindowPos placement(scheduler.profile, m_messages, &m_window->Placement());
+        CSfxWindowPos placement(scheduler.profile, &m_messages, &m_window->Placement());
         placement.ApplyPlacement(true);
     }
     if (scheduler.line.trayMode) {
@@ -160,14 +165,19 @@ bool WindowsFrontEnd::ConfirmExit() {
     if (m_scheduler->engine.Options().m_bAskOnExit == 0) {
         return true;
     }
-    return m_messages->AskYesNo(kExitQuestion) == IMessageSink::Answer::yes;
+    return m_messages.AskYesNo(kExitQuestion) == IMessageSink::Answer::yes;
 }
 
 void WindowsFrontEnd::Closing() {
-    m_tray->Remove();
+    if (m_tray) {
+        m_tray->Remove();
+    }
 }
 
 void WindowsFrontEnd::ExitRefused() {
+    if (!m_window) {
+        return;
+    }
     // The schedule could not be saved: the scheduler stays, and stays within reach.
     m_tray->Add(false);
     if (!TrayIcon::DesktopHasTray() && !m_window->isVisible()) {
@@ -180,6 +190,28 @@ void WindowsFrontEnd::Notify(const Notice& notice) {
         m_notifier->Notify(notice.summary, notice.body, notice.critical, notice.station,
                            notice.start);
     }
+    if (notice.lasting && m_window) {
+        KeepInReach(notice);
+    }
+}
+
+void WindowsFrontEnd::KeepInReach(const Notice& notice) {
+    // A notification is gone after a while, and without a notification server it never
+    // shows: the status bar and the tray's tooltip keep the warning, a click away from
+    // its details.
+    auto* warning = new QToolButton(m_window->statusBar());
+    warning->setObjectName(QStringLiteral("lastingWarning"));
+    warning->setAutoRaise(true);
+    warning->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    warning->setIcon(m_window->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    warning->setText(notice.summary);
+    warning->setToolTip(tr("Show the details"));
+    m_window->statusBar()->insertPermanentWidget(0, warning);
+    const std::string details =
+        (notice.summary + QStringLiteral("\n\n") + notice.body).toStdString();
+    connect(warning, &QToolButton::clicked, this,
+            [this, details] { m_messages.ShowMessage(details, IMessageSink::Icon::exclamation); });
+    m_tray->SetNote(notice.summary);
 }
 
 void WindowsFrontEnd::Detach() {
@@ -189,7 +221,7 @@ void WindowsFrontEnd::Detach() {
     {
         // Loaded as the profile has it, then captured; written when it goes, if the
         // loaded SaveOnExit says so.
-        CSfxWindowPos placement(m_scheduler->profile, m_messages, &m_window->Placement());
+        CSfxWindowPos placement(m_scheduler->profile, &m_messages, &m_window->Placement());
         placement.CapturePlacement();
         m_commands.reset();
         m_window->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/IFrontEnd.h"
+#include "shell/SessionMessageSink.h"
 #include "ui/QtMessageSink.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ public:
     ~WindowsFrontEnd() override;
 
     std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) override;
-    IMessageSink& Messages() override { return *m_messages; }
+    IMessageSink& Messages() override { return m_messages; }
     void Attach(const Scheduler& scheduler) override;
     void BeforeClock() override;
     void Started() override;
@@ -42,10 +43,11 @@ public:
     void Closing() override;
     void ExitRefused() override;
     void Detach() override;
+    void EndOfSession() override { m_messages.SessionEnds(); }
     void Notify(const Notice& notice) override;
 
     // For tests: a message sink of their own instead of message boxes.
-    void UseMessages(IMessageSink& messages) { m_messages = &messages; }
+    void UseMessages(IMessageSink& messages) { m_messages.ShowWith(messages); }
     MainWindow* Window() const { return m_window.get(); }
     TrayIcon* Tray() const { return m_tray.get(); }
     UserInputGate* InputGate() const { return m_gate.get(); }
@@ -55,10 +57,11 @@ protected:
 
 private:
     void BindScheduleFileCommands();
+    void KeepInReach(const Notice& notice);
     void ShowAbout();
 
     QtMessageSink m_boxes;
-    IMessageSink* m_messages;
+    SessionMessageSink m_messages;
     std::optional<Scheduler> m_scheduler;
     std::unique_ptr<ScheduleModel> m_model;
     std::unique_ptr<MainWindow> m_window;
