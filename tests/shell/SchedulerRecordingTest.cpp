@@ -6,6 +6,7 @@
 #include "tests/support/EventFileText.h"
 
 #include <bit>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -193,6 +194,35 @@ TEST_F(SchedulerRecordingTest, CallersAreAnsweredWhileTheRecorderTakesItsTime) {
     EXPECT_EQ(ReadSchedule().size(), 1u);
 }
 
+TEST_F(SchedulerRecordingTest, AListTakenWhileACancelWaitsShowsTheScheduleAsItWillStand) {
+    StartBus();
+    StartRecorder({"--delay", "1500"});
+    const std::time_t now = std::time(nullptr);
+    // Its start as an import computes it, so that a cancel finds it.
+    const std::time_t start = now - now % 60 - 3600;
+    const std::string date = UtcText(start - 7200, "%Y%m%d");
+    const std::string time = UtcText(start - 7200, "%H:%M");
+    ScheduleEvent(start, now + 3600, EventStatus::active);
+    CItemArray stored = ReadSchedule();
+    stored[0]->m_dtStart = EpgTimeText::Compose(date, time) + COleDateTimeSpan::FromWholeHours(2);
+    WriteSchedule(stored);
+    StartScheduler();
+    ASSERT_TRUE(WaitForCalls(1, 10)); // the post of the active event is under way
+
+    const QDBusMessage reply =
+        Call("KoraScheduler.IKoraScheduler", "CancelEvent",
+             {"Station 1", QString::fromStdString(date), QString::fromStdString(time)}, 1000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(reply.arguments().value(0).toBool());
+    // Removed as far as any caller can tell, although the removal waits for the recorder.
+    EXPECT_EQ(EventsJson(), "{\"events\":[]}");
+    const test::ProcessResult listed = Run({"--list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(StopScheduler(), 0) << Output();
+    EXPECT_TRUE(ReadSchedule().empty());
+}
+
 TEST_F(SchedulerRecordingTest, EndingWhileTheRecorderHangsSavesAndEndsAtOnce) {
     StartBus();
     StartRecorder({"--hang", "19"});
@@ -208,6 +238,22 @@ TEST_F(SchedulerRecordingTest, EndingWhileTheRecorderHangsSavesAndEndsAtOnce) {
     ASSERT_EQ(stored.size(), 2u) << "the import that waited behind the recorder is kept";
     EXPECT_EQ(stored[0]->m_nStatus, EventStatus::active);
     EXPECT_EQ(stored[1]->m_strTitle, "News");
+}
+
+TEST_F(SchedulerRecordingTest, ASecondSignalDuringTheExitChangesNothing) {
+    StartBus();
+    StartRecorder({"--hang", "19"});
+    const std::time_t now = std::time(nullptr);
+    ScheduleEvent(now - 60, now + 3600);
+    TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
+    StartScheduler({"--headless", DataFile("e.tvpi")});
+    ASSERT_TRUE(WaitForCalls(1, 10));
+    // The exit waits a little for the hanging call; the second signal comes meanwhile.
+    ASSERT_EQ(kill(m_scheduler, SIGTERM), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(StopScheduler(SIGINT), 0) << Output();
+    EXPECT_EQ(ReadSchedule().size(), 2u);
+    EXPECT_FALSE(m_connection->interface()->isServiceRegistered("KoraScheduler.Document"));
 }
 
 } // namespace

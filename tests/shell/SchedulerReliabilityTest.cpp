@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 #include <QDBusArgument>
@@ -125,7 +126,10 @@ protected:
         WriteSchedule(items);
     }
 
-    std::string Journal() const { return TempFolder::ReadFile(DataFile("KoraScheduler.journal")); }
+    std::string Journal() const {
+        const std::string path = DataFile("KoraScheduler.journal");
+        return std::filesystem::exists(path) ? TempFolder::ReadFile(path) : std::string();
+    }
 };
 
 // Held from the lead before the start until the end, with the recording in its reason;
@@ -316,6 +320,26 @@ TEST_F(SchedulerReliabilityTest, MissedWhileStoppedAndFailedGoToTheJournal) {
     EXPECT_EQ(damaged.exitCode, 0);
     EXPECT_EQ(damaged.out, json.out);
     EXPECT_NE(damaged.err.find("2 damaged lines"), std::string::npos) << damaged.err;
+}
+
+// An event that is over before it comes is missed because it came late, not because the
+// computer slept or the event never began.
+TEST_F(SchedulerReliabilityTest, AnEventThatArrivesAfterItsEndIsSaidToHaveDoneSo) {
+    StartBus();
+    Configure("LogindWarningShown=1\nWakeWarningShown=1\n");
+    StartScheduler();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // a tick has run
+    TempFolder::WriteFile(DataFile("e.tvpi"), test::EventFileText{}.Text()); // 2004
+    EXPECT_EQ(Run({DataFile("e.tvpi")}).exitCode, 0);
+    ASSERT_TRUE(WaitFor([this] { return Count(Journal(), "\n") == 1; })) << Journal();
+    EXPECT_NE(Journal().find("\"outcome\":\"missed\""), std::string::npos) << Journal();
+    EXPECT_NE(Journal().find("\"reason\":\"it arrived after its end\""), std::string::npos)
+        << Journal();
+    EXPECT_NE(Output().find("KoraScheduler: Event already over: Station 1 \"News\" 22:15-23:00 "
+                            "arrived after its end, so it could not be recorded."),
+              std::string::npos)
+        << Output();
+    EXPECT_EQ(StopScheduler(), 0);
 }
 
 // Without logind the user is told once, ever, what an administrator can do; the scheduler

@@ -35,69 +35,30 @@ void PrintTo(const SessionEndCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// clang-format off
 const SessionEndCase kCases[] = {
-    {"FailedImportAtStart",
-     {"BAD"},
-     "ShowWelcome=0\n",
-     "",
-     false,
-     false,
-     "QMessageBox",
-     0,
-     0,
-     false},
+    {"FailedImportAtStart", {"BAD"}, "ShowWelcome=0\n", "", false, false, "QMessageBox", 0, 0, false},
     {"FailedImportHandedOver", {}, "ShowWelcome=0\n", "", false, true, "QMessageBox", 0, 0, true},
     {"CreateBox", {}, "ShowWelcome=0\n", "create", true, false, "QMessageBox", 0, 1, true},
     {"About", {}, "ShowWelcome=0\n", "about", true, false, "kora::AboutDialog", 0, 1, true},
-    {"AboutAndASecondSignal",
-     {},
-     "ShowWelcome=0\n",
-     "about",
-     true,
-     false,
-     "kora::AboutDialog",
-     0,
-     1,
-     true,
-     "KORA_PROBE_SIGNALS=2"},
+    {"AboutAndASecondSignal", {}, "ShowWelcome=0\n", "about", true, false, "kora::AboutDialog", 0, 1,
+     true, "KORA_PROBE_SIGNALS=2"},
     {"Options", {}, "ShowWelcome=0\n", "options", true, false, "kora::OptionsSheet", 0, 1, true},
-    {"WelcomeAtAStartWithAFile",
-     {"GOOD"},
-     "",
-     "",
-     false,
-     false,
-     "kora::WelcomeDialog",
-     0,
-     1,
-     false},
+    {"WelcomeAtAStartWithAFile", {"GOOD"}, "", "", false, false, "kora::WelcomeDialog", 0, 1, false},
     {"AskOnExit", {"GOOD"}, "ShowWelcome=0\n", "exit", false, false, "QMessageBox", 0, 1, true},
-    {"ChangeEventWritesNothing",
-     {},
-     "ShowWelcome=0\n",
-     "change",
-     true,
-     false,
-     "kora::ChangeEventDialog",
-     0,
-     1,
-     true,
-     "KORA_PROBE_EDIT=1"},
+    {"ChangeEventWritesNothing", {}, "ShowWelcome=0\n", "change", true, false,
+     "kora::ChangeEventDialog", 0, 1, true, "KORA_PROBE_EDIT=1"},
     // The schedule cannot be written (a file size limit below its size): the Exit's
     // failure box is open; the session's end tries again, says why on standard error
     // and leaves the file as it was.
-    {"FailedSaveAtExit",
-     {},
-     "ShowWelcome=0\nAskOnExit=0\n",
-     "turnoff-exit",
-     true,
-     false,
-     "QMessageBox",
-     1,
-     1,
-     true,
-     "KORA_PROBE_FSIZE=4096"},
+    {"FailedSaveAtExit", {}, "ShowWelcome=0\nAskOnExit=0\n", "turnoff-exit", true, false,
+     "QMessageBox", 1, 1, true, "KORA_PROBE_FSIZE=4096"},
+    // The first start on a machine whose logind refuses: the warning is no box (nothing
+    // is open when the session ends) and stays in the status bar.
+    {"FirstStartWithoutLogind", {}, "ShowWelcome=0\nLogindWarningShown=0\n", "", true, false,
+     "none", 0, 1, true, "KORA_PROBE_QUIET_MS=1500"},
 };
+// clang-format on
 
 std::string CaseName(const ::testing::TestParamInfo<SessionEndCase>& info) {
     return info.param.name;
@@ -110,9 +71,15 @@ TEST_P(SessionEndTest, TheOneExitRunsWhateverWindowIsOpen) {
     const SessionEndCase& c = GetParam();
     StartBus();
     std::filesystem::create_directories(ConfigFile("Koravia"));
+    const std::string settings = c.settings;
     TempFolder::WriteFile(ConfigFile("Koravia/KoraScheduler.conf"),
-                          std::string("[Settings]\nLogindWarningShown=1\nWakeWarningShown=1\n") +
-                              c.settings);
+                          std::string("[Settings]\nWakeWarningShown=1\n") +
+                              (settings.find("LogindWarningShown") == std::string::npos
+                                   ? "LogindWarningShown=1\n"
+                                   : "") +
+                              settings);
+    // A system bus without logind: it refuses, whatever the machine has.
+    m_env.Set("DBUS_SYSTEM_BUS_ADDRESS", m_bus->Address());
     const std::time_t tomorrow = std::time(nullptr) + 86400;
     EventFileText good;
     SetGuideTimes(good, tomorrow, tomorrow + 3600);
@@ -170,18 +137,24 @@ TEST_P(SessionEndTest, TheOneExitRunsWhateverWindowIsOpen) {
         EXPECT_NE(Output().find("KoraScheduler: Disk full while accessing "), std::string::npos)
             << "the failure is told on standard error: " << Output();
     }
-    const std::string settings = TempFolder::ReadFile(ConfigFile("Koravia/KoraScheduler.conf"));
+    const std::string stored = TempFolder::ReadFile(ConfigFile("Koravia/KoraScheduler.conf"));
+    if (settings.find("LogindWarningShown=0") != std::string::npos) {
+        EXPECT_NE(Output().find("probe: warning Cannot keep this computer awake"),
+                  std::string::npos)
+            << Output();
+        EXPECT_NE(stored.find("LogindWarningShown=1"), std::string::npos) << "told once";
+    }
     if (c.placement) {
         // Where the probe moved the window (its frame, a few pixels off under the
         // offscreen platform), not the placement that the start wrote back.
         const std::string prefix = "Position=\"0,1,-1,-1,-1,-1,";
-        const std::size_t at = settings.find(prefix);
-        ASSERT_NE(at, std::string::npos) << settings;
+        const std::size_t at = stored.find(prefix);
+        ASSERT_NE(at, std::string::npos) << stored;
         int left = 0;
         int top = 0;
-        std::sscanf(settings.c_str() + at + prefix.size(), "%d,%d", &left, &top);
-        EXPECT_NEAR(left, 131, 8) << settings;
-        EXPECT_NEAR(top, 97, 40) << settings;
+        std::sscanf(stored.c_str() + at + prefix.size(), "%d,%d", &left, &top);
+        EXPECT_NEAR(left, 131, 8) << stored;
+        EXPECT_NEAR(top, 97, 40) << stored;
     }
     EXPECT_TRUE(std::filesystem::exists(ConfigFile("autostart/org.koravia.KoraScheduler.desktop")))
         << "the autostart entry is written at the end";

@@ -54,10 +54,30 @@ sleep 0.5
 shoot main-window-from-tray
 kill -TERM "$scheduler"
 wait "$scheduler" || fail "the scheduler did not end cleanly on SIGTERM"
+
+# A first start at login whose logind refuses (a system bus without it): the start is
+# not held up by a box; the warning waits in the tooltip and the window's status bar.
+sed -i '/LogindWarningShown/d' "$work/config/Koravia/KoraScheduler.conf"
+DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS "$build/KoraScheduler" /tray >"$work/scheduler.log" 2>&1 &
+scheduler=$!
+wait_for 'xwininfo -root -tree | grep -A6 "\"panel\"" | grep -q "\"KoraScheduler\""' ||
+    fail "the icon did not dock at a first start without logind"
+sleep 1.5
+xdotool search --onlyvisible --name '^KoraScheduler$' >/dev/null 2>&1 &&
+    fail "a box waits for a click at a first start"
+xdotool mousemove $((x + 11)) $((y + 11)) click --repeat 2 --delay 80 1
+wait_for 'xdotool search --onlyvisible --name "^Koravia Scheduler\$" >/dev/null' ||
+    fail "a double click on the icon did not show the window after a first start"
+sleep 0.5
+shoot first-start-without-logind
+kill -TERM "$scheduler"
+wait "$scheduler" || fail "the scheduler did not end cleanly on SIGTERM after its first start"
+grep -q LogindWarningShown=1 "$work/config/Koravia/KoraScheduler.conf" ||
+    fail "the warning was not told"
 kill "$tray" 2>/dev/null
 echo "PASS"
 SESSION
 chmod +x "$work/session.sh"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x400x24" "$work/session.sh" "$build" "$work" 2>&1 |
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x600x24" "$work/session.sh" "$build" "$work" 2>&1 |
     grep -v -E 'Failed to set fd limit|X11 connection broke|Fatal IO error' | tee "$work/result"
 grep -q PASS "$work/result"

@@ -8,6 +8,9 @@
 //   KORA_PROBE_EDIT=1        change the first choice of an open dialog before the signal
 //   KORA_PROBE_SIGNALS=n     raise SIGTERM n times (default 1) once a modal window is open
 //   KORA_PROBE_FSIZE=bytes   no file can grow beyond this (writes fail as on a full disk)
+//   KORA_PROBE_QUIET_MS=ms   when no modal window opens this long after the main window
+//                            shows, raise the signal anyway ("probe: modal none"), after
+//                            naming the warnings the status bar keeps ("probe: warning")
 // It tells on standard error which modal window was open when it raised the signal:
 // "probe: modal <class> <title>".
 #include "shell/ProgramMain.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -61,10 +65,22 @@ private:
             return;
         }
         QMainWindow* window = ShownMainWindow();
-        if (window == nullptr || m_chosen) {
+        if (window == nullptr) {
+            return;
+        }
+        if (m_chosen) {
+            const int quiet = qEnvironmentVariableIntValue("KORA_PROBE_QUIET_MS");
+            if (quiet > 0 && m_shown.elapsed() > quiet) {
+                for (QWidget* warning : window->findChildren<QWidget*>("lastingWarning")) {
+                    std::cerr << "probe: warning "
+                              << warning->property("text").toString().toStdString() << "\n";
+                }
+                Signal(nullptr);
+            }
             return;
         }
         m_chosen = true;
+        m_shown.start();
         const QStringList at = qEnvironmentVariable("KORA_PROBE_MOVE").split(QLatin1Char(','));
         if (at.size() == 2) {
             window->move(at[0].toInt(), at[1].toInt());
@@ -101,13 +117,18 @@ private:
 
     void Signal(QWidget* modal) {
         m_timer.stop();
-        if (qEnvironmentVariableIntValue("KORA_PROBE_EDIT") != 0 && qobject_cast<QDialog*>(modal)) {
+        if (modal == nullptr) {
+            std::cerr << "probe: modal none" << std::endl;
+        } else if (qEnvironmentVariableIntValue("KORA_PROBE_EDIT") != 0 &&
+                   qobject_cast<QDialog*>(modal)) {
             if (auto* choice = modal->findChild<QComboBox*>()) {
                 choice->setCurrentIndex((choice->currentIndex() + 1) % choice->count());
             }
         }
-        std::cerr << "probe: modal " << modal->metaObject()->className() << " "
-                  << modal->windowTitle().toStdString() << std::endl;
+        if (modal != nullptr) {
+            std::cerr << "probe: modal " << modal->metaObject()->className() << " "
+                      << modal->windowTitle().toStdString() << std::endl;
+        }
         const int count = qEnvironmentVariableIsSet("KORA_PROBE_SIGNALS")
                               ? qEnvironmentVariableIntValue("KORA_PROBE_SIGNALS")
                               : 1;
@@ -117,6 +138,7 @@ private:
     }
 
     QTimer m_timer;
+    QElapsedTimer m_shown;
     bool m_chosen = false;
 };
 
