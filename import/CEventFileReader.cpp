@@ -188,7 +188,12 @@ std::string NodeKind(const xmlNode* node) {
 }
 
 std::string ElementName(const xmlNode* element) {
-    return "<" + std::string(reinterpret_cast<const char*>(element->name)) + ">";
+    // Appended, not "<" + std::string(...): GCC 12's -Wrestrict misreads the inlined
+    // insert at the front of a temporary (its bug 105329) in optimised builds.
+    std::string name = "<";
+    name += reinterpret_cast<const char*>(element->name);
+    name += '>';
+    return name;
 }
 
 // The event element, found as the tree rules say, or the reason there is none.
