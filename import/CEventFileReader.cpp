@@ -1,6 +1,7 @@
 #include "import/CEventFileReader.h"
 
 #include "core/EpgTimeText.h"
+#include "core/PrintableText.h"
 #include "import/ComError.h"
 #include "import/XmlEventTree.h"
 
@@ -317,8 +318,10 @@ bool CEventFileReader::Read(const std::string& path) {
     }
 }
 
-bool CEventFileReader::Failed(std::string message) {
-    m_strError = std::move(message);
+bool CEventFileReader::Failed(const std::string& message) {
+    // The report's bells and tabs, and whatever the file name or the file brought, would
+    // show as boxes in a message box: the message is shown as --check-event prints it.
+    m_strError = PrintableText::Of(message);
     m_messages.ShowMessage(m_strError);
     return false;
 }

@@ -27,7 +27,9 @@ namespace kora {
 // ...", "<path>: the event element <event> has no <station> element"), then the error
 // report with code 80004003. Dates and times that do not form valid date-times give one
 // line naming the file and the values; no parser at all gives the missing-parser
-// message. Fields stored before the failure keep this file's values, later ones the
+// message. The text holds no control character but line feeds (PrintableText::Of: the
+// report's bells are left out, its tabs are spaces), so it shows as it is in a message
+// box and on a terminal. Fields stored before the failure keep this file's values, later ones the
 // previous values. Only running out of memory (std::bad_alloc) passes to the caller.
 //
 // Values are taken without the XML white space (space, tab, CR, LF) at their ends, as
@@ -45,7 +47,7 @@ public:
     static std::string MissingParserMessage();
 
 private:
-    bool Failed(std::string message);
+    bool Failed(const std::string& message);
 
     IMessageSink& m_messages;
     std::string m_strError;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PrintableText.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -15,11 +17,8 @@ public:
     // The program's prefix of every line it writes to standard error.
     static constexpr std::string_view kPrefix = "KoraScheduler: ";
 
-    // Line feeds stay; a tab becomes four spaces; the bell character (the message boxes'
-    // report uses it as a marker) is left out; every other control character, C1 controls
-    // included, is shown as an escape such as \x1b or \u009b; bytes that are not UTF-8
-    // become U+FFFD.
-    static std::string Printable(std::string_view text);
+    // The text made printable (PrintableText::Of, which the message boxes use too).
+    static std::string Printable(std::string_view text) { return PrintableText::Of(text); }
 
     // The end of a command's output: flushes `out` and returns the exit status, 0, or 1
     // after saying on `err` that the output could not be written (a full disk, a closed

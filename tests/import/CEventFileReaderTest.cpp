@@ -189,6 +189,33 @@ TEST_F(CEventFileReaderTest, TheFirstLineNamesTheFileAndTheReason) {
     }
 }
 
+// A message box shows the message as it is: what would be a box of a missing glyph (the
+// report's bells and tabs, control characters in the file name or in the file's values)
+// is left out or escaped, as --check-event prints it.
+TEST_F(CEventFileReaderTest, MessagesHoldNoControlCharacters) {
+    EventFileText tabbed;
+    tabbed.startDate = "2004\t0315";
+    const std::string dated = Write(tabbed.Text(), "dated.tvpi");
+    const struct {
+        std::string path;
+        std::string firstLine;
+    } cases[] = {
+        {temp.File("evil\a\x1b[2J\x7f.tvpi"),
+         temp.File("evil\\x1b[2J\\x7f.tvpi") + ": No such file or directory\n" + PointerReport()},
+        {temp.File("c1\xC2\x9B.tvpi"),
+         temp.File("c1\\u009b.tvpi") + ": No such file or directory\n" + PointerReport()},
+        {dated, dated + ": its start-date \"2004    0315\" and start-time \"20:15\" do not form a "
+                        "valid date and time; the event was not added."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(reader.Read(c.path)) << c.path;
+        ASSERT_EQ(messages.messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages.messages.back(), c.firstLine);
+        EXPECT_EQ(reader.ErrorString(), c.firstLine);
+        messages.messages.clear();
+    }
+}
+
 TEST_F(CEventFileReaderTest, TreeRules) {
     const struct {
         std::string text;

@@ -24,9 +24,10 @@ protected:
     bool Read(const std::string& text) { return reader.Read(Write(text)); }
     bool Read(const EventFileText& event) { return Read(event.Text()); }
 
+    // The report of code 80004003 as it is shown: without its bells, tabs as spaces.
     static std::string PointerReport() {
-        return "Error\n\a\tCode = 80004003\n\a\tCode meaning = Invalid pointer"
-               "\a\tSource = (null)\n\a\tDescription = (null)\n";
+        return "Error\n    Code = 80004003\n    Code meaning = Invalid pointer"
+               "    Source = (null)\n    Description = (null)\n";
     }
 
     // The read failed with one line naming the file and the reason, then the report of
