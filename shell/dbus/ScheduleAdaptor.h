@@ -28,7 +28,9 @@ public:
 
 public slots:
     QString ListEvents();
-    // The overlapping events: {"conflicts":[{"first":{...},"second":{...}}]}.
+    // The overlapping events and where they overlap:
+    // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}
+    // (ConflictWatch::Json).
     QString Conflicts();
 
 private:

@@ -7,6 +7,15 @@
 #include <algorithm>
 
 namespace kora {
+namespace {
+
+// Where two conflicting events overlap: from the later start to the earlier end.
+std::pair<COleDateTime, COleDateTime> Overlap(const CItem& first, const CItem& second) {
+    return {first.m_dtStart > second.m_dtStart ? first.m_dtStart : second.m_dtStart,
+            first.m_dtEnd < second.m_dtEnd ? first.m_dtEnd : second.m_dtEnd};
+}
+
+} // namespace
 
 ConflictWatch::ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent)
     : QObject(parent), m_doc(doc) {
@@ -36,10 +45,7 @@ void ConflictWatch::OnUpdate() {
             EventWords::Identity(*first, true) + '\t' + EventWords::Identity(*second, true);
         now.insert(key);
         if (m_told.count(key) == 0) {
-            const COleDateTime& from =
-                first->m_dtStart > second->m_dtStart ? first->m_dtStart : second->m_dtStart;
-            const COleDateTime& until =
-                first->m_dtEnd < second->m_dtEnd ? first->m_dtEnd : second->m_dtEnd;
+            const auto [from, until] = Overlap(*first, *second);
             emit newConflict(
                 QStringLiteral("Overlapping recordings"),
                 QString::fromStdString(EventWords::Describe(*first) + " overlaps " +
@@ -84,7 +90,10 @@ std::string ConflictWatch::Json() const {
     const char* separator = "";
     for (const auto& [first, second] : m_conflicts) {
         json += separator;
-        json += "{\"first\":" + event(*first) + ",\"second\":" + event(*second) + "}";
+        const auto [from, until] = Overlap(*first, *second);
+        json += "{\"first\":" + event(*first) + ",\"second\":" + event(*second) +
+                ",\"from\":" + JsonText::Quote(EventWords::Stamp(from)) +
+                ",\"until\":" + JsonText::Quote(EventWords::Stamp(until)) + "}";
         separator = ",";
     }
     return json + "]}";

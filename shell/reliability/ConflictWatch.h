@@ -33,7 +33,9 @@ public:
     }
     // The events an event overlaps.
     std::vector<const CItem*> OthersOf(const CItem* item) const;
-    // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}
+    // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}: each
+    // event with "station", "title", "start" and "end", and the overlap from the later
+    // start until the earlier end; times as local "YYYY-MM-DD HH:MM:SS".
     std::string Json() const;
 
 signals:

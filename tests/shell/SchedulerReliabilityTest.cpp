@@ -233,6 +233,17 @@ TEST_F(SchedulerReliabilityTest, NextWakeupAndConflicts) {
     EXPECT_EQ(list[0].toObject().value("first").toObject().value("title").toString(), "First");
     EXPECT_EQ(list[0].toObject().value("second").toObject().value("title").toString(),
               "Overlapping");
+    // As the README documents it: each event with its station, title, start and end, and
+    // where the two overlap, all as local times (UTC here).
+    const auto stamp = [](std::time_t t) { return "\"" + UtcText(t, "%Y-%m-%d %H:%M:%S") + "\""; };
+    EXPECT_EQ(conflicts.arguments().value(0).toString().toStdString(),
+              "{\"conflicts\":[{\"first\":{\"station\":\"Station 1\",\"title\":\"First\","
+              "\"start\":" +
+                  stamp(first) + ",\"end\":" + stamp(first + 1800) +
+                  "},\"second\":{\"station\":\"Station 1\",\"title\":\"Overlapping\","
+                  "\"start\":" +
+                  stamp(first + 1200) + ",\"end\":" + stamp(first + 3000) + "},\"from\":" +
+                  stamp(first + 1200) + ",\"until\":" + stamp(first + 1800) + "}]}");
     EXPECT_TRUE(WaitFor([this] {
         return Output().find("Overlapping recordings: Station 1 \"First\"") != std::string::npos;
     })) << Output();
