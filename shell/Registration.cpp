@@ -2,8 +2,10 @@
 
 #include "store/AtomicFileWriter.h"
 #include "store/AutostartEntry.h"
+#include "store/XdgFolders.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -42,6 +44,24 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// <prefix>/share for an executable <prefix>/bin/KoraScheduler when the desktop and the bus
+// look there, else empty. Decided by the files, not by how the program was built, so that
+// the same build registers per user from its build folder and not once installed.
+std::string InstalledDataFolder(const std::string& executable) {
+    const std::filesystem::path bin = std::filesystem::path(executable).parent_path();
+    if (!bin.has_parent_path() || bin == bin.parent_path()) {
+        return {};
+    }
+    const std::filesystem::path share = bin.parent_path() / "share";
+    for (const std::string& folder : XdgFolders::SystemDataFolders()) {
+        std::error_code error;
+        if (std::filesystem::equivalent(share, folder, error)) {
+            return share.string();
+        }
+    }
+    return {};
+}
+
 // Starts a desktop tool without waiting for it; nothing happens when it is not installed.
 void RunTool(const char* tool, const std::string& folder) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
@@ -52,8 +72,18 @@ void RunTool(const char* tool, const std::string& folder) {
 
 } // namespace
 
+Registration::Registration(std::string dataFolder, std::string configFolder, std::string executable)
+    : m_dataFolder(std::move(dataFolder)), m_configFolder(std::move(configFolder)),
+      m_executable(std::move(executable)), m_installedData(kora::InstalledDataFolder(m_executable)) {}
+
 Registration::Registration(std::string dataFolder, std::string executable)
-    : m_dataFolder(std::move(dataFolder)), m_executable(std::move(executable)) {}
+    : Registration(std::move(dataFolder), XdgFolders::ConfigFolder(), std::move(executable)) {}
+
+bool Registration::Installed(const File& file) const {
+    std::error_code error;
+    return !m_installedData.empty() &&
+           std::filesystem::exists(m_installedData + "/" + file.relativePath, error);
+}
 
 std::string Registration::DBusExecArgument(const std::string& path) {
     // dbus-daemon splits Exec= as a shell would: double quotes, with a backslash before
@@ -105,6 +135,15 @@ std::vector<std::string> Registration::Write(const std::vector<File>& files) {
     }
     for (const File& file : files) {
         const std::string path = m_dataFolder + "/" + file.relativePath;
+        if (Installed(file)) {
+            // Only a copy of this very program's goes: one that names another executable
+            // (a build folder's) is the user's to keep.
+            if (!file.content.empty() && ReadFile(path) == file.content &&
+                std::remove(path.c_str()) == 0) {
+                changed.push_back(path);
+            }
+            continue;
+        }
         if (file.content.empty() || ReadFile(path) == file.content) {
             continue;
         }
@@ -139,6 +178,7 @@ void Registration::WriteClassRegistration() {
 }
 
 void Registration::RemoveAll() {
+    AutostartEntry(m_configFolder, m_executable).Remove();
     if (m_dataFolder.empty()) {
         return;
     }

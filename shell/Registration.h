@@ -16,6 +16,13 @@ namespace kora {
 // A file is written only when its content differs; afterwards the desktop's caches are
 // refreshed (update-mime-database, update-desktop-database) when those tools exist.
 //
+// An installed program (a package's /usr/bin/KoraScheduler) has these files system-wide
+// already: <prefix>/share beside the executable's <prefix>/bin, where the desktop and the
+// bus look ($XDG_DATA_DIRS). A per-user copy of such a file is never written, since it
+// would shadow the package's and outlive its removal; a copy that an earlier run left with
+// exactly the content this program would write is removed. A program run from a build
+// folder has no such files beside it and registers per user.
+//
 // Error contract: never throws and reports nothing; a file that cannot be written or
 // removed is left as it is (registration failures do not stop the scheduler).
 class Registration {
@@ -25,14 +32,23 @@ public:
         std::string content;
     };
 
-    // `dataFolder` is $XDG_DATA_HOME (empty: nothing is written); `executable` is the
-    // program's absolute path, which the desktop and D-Bus files start.
+    // `dataFolder` is $XDG_DATA_HOME (empty: nothing is written); `configFolder` is
+    // $XDG_CONFIG_HOME, where the autostart entry is; `executable` is the program's
+    // absolute path, which the desktop and D-Bus files start.
+    Registration(std::string dataFolder, std::string configFolder, std::string executable);
+    // The same with the user's configuration folder.
     Registration(std::string dataFolder, std::string executable);
 
     void WriteShellRegistration();
     void WriteClassRegistration();
-    // Removes every file either registration writes.
+    // Removes every file either registration writes in the data folder, and the autostart
+    // entry: nothing of the scheduler is left to start it.
     void RemoveAll();
+
+    // The system data folder that holds the installation's own copies of the files
+    // (<prefix>/share for <prefix>/bin/KoraScheduler, when it is one of $XDG_DATA_DIRS);
+    // empty for a program that is not installed.
+    const std::string& InstalledDataFolder() const { return m_installedData; }
 
     std::vector<File> ShellFiles() const;
     std::vector<File> ClassFiles() const;
@@ -45,8 +61,13 @@ private:
     std::vector<std::string> Write(const std::vector<File>& files);
     void RefreshCaches(const std::vector<std::string>& changed);
 
+    // Whether the installation beside the executable has this file system-wide.
+    bool Installed(const File& file) const;
+
     std::string m_dataFolder;
+    std::string m_configFolder;
     std::string m_executable;
+    std::string m_installedData;
 };
 
 } // namespace kora

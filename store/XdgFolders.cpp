@@ -1,5 +1,6 @@
 #include "store/XdgFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -47,6 +48,23 @@ std::string XdgFolders::ApplicationDataFolder() {
 
 std::string XdgFolders::ConfigFolder() {
     return BaseFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::vector<std::string> XdgFolders::SystemDataFolders() {
+    std::vector<std::string> folders;
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string list = value != nullptr ? value : "";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start && list[start] == '/') {
+            folders.push_back(WithoutTrailingSlashes(list.substr(start, end - start)));
+        }
+        start = end + 1;
+    }
+    if (folders.empty()) {
+        folders = {"/usr/local/share", "/usr/share"};
+    }
+    return folders;
 }
 
 std::string XdgFolders::ScheduleFilePath() {

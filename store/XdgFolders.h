@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kora {
 
@@ -14,6 +15,10 @@ public:
     // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when
     // neither is known. Never ends with a slash.
     static std::string ConfigFolder();
+    // The system's data folders, where installed packages keep what the desktop and the
+    // session bus look up: the absolute entries of $XDG_DATA_DIRS in their order, without
+    // trailing slashes; /usr/local/share and /usr/share when it names none.
+    static std::vector<std::string> SystemDataFolders();
     static constexpr const char* kScheduleFileName = "KoraScheduler.tvpi";
 
     // The schedule file in the data folder (with no folder, "/KoraScheduler.tvpi"), the

@@ -32,5 +32,28 @@ TEST(XdgFolders, FollowsTheXdgRules) {
     EXPECT_EQ(XdgFolders::ConfigFolder(), "/home/viewer/.config");
 }
 
+TEST(XdgFolders, SystemDataFolders) {
+    test::ScopedEnvironment env;
+    const std::vector<std::string> standard = {"/usr/local/share", "/usr/share"};
+    const struct {
+        const char* value; // nullptr: unset
+        std::vector<std::string> folders;
+    } cases[] = {
+        {nullptr, standard},
+        {"", standard},
+        {"/opt/kora/share/:/usr/share", {"/opt/kora/share", "/usr/share"}},
+        {"relative/share::/usr/share//:", {"/usr/share"}},
+        {"relative/share", standard},
+    };
+    for (const auto& c : cases) {
+        if (c.value == nullptr) {
+            env.Unset("XDG_DATA_DIRS");
+        } else {
+            env.Set("XDG_DATA_DIRS", c.value);
+        }
+        EXPECT_EQ(XdgFolders::SystemDataFolders(), c.folders) << (c.value ? c.value : "(unset)");
+    }
+}
+
 } // namespace
 } // namespace kora
