@@ -300,12 +300,16 @@ std::string CommandLine::Usage() {
            "  -h, --help            show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
-           "Switches take \"/\" or \"-\" and any letter case (-embedding, /REGSERVER).\n"
+           "One scheduler runs per user: while one runs, a start hands its files to it,\n"
+           "or shows its window; a --headless or /tray start then says so and ends.\n"
+           "\n"
+           "Switches take \"/\" or \"-\" and any letter case (-embedding, /REGSERVER);\n"
+           "options take two dashes and any letter case (--LIST).\n"
            "An option's value may also follow it after '=' (--offset=-1, --dump=FILE).\n"
            "Exit status: 0 on success; 1 when a file cannot be read or written, no\n"
-           "scheduler is running (--list, --cancel, --next-wakeup), no event matched\n"
-           "(--cancel) or the wake-up was refused (--test-wake); 2 when the command line\n"
-           "is not understood.\n";
+           "scheduler is running (--list, --cancel, --next-wakeup), one is running\n"
+           "already (--headless, /tray), no event matched (--cancel) or the wake-up was\n"
+           "refused (--test-wake); 2 when the command line is not understood.\n";
 }
 
 } // namespace kora

@@ -163,8 +163,12 @@ void ScheduleEngine::SaveChangesAfter(std::chrono::milliseconds delay) {
 }
 
 void ScheduleEngine::SaveSoon() {
-    if (m_saveDelay.count() > 0 && !m_shuttingDown && m_doc.IsModified() &&
-        !m_saveTimer.isActive()) {
+    if (m_saveDelay.count() <= 0 || m_shuttingDown || !m_doc.IsModified()) {
+        return;
+    }
+    // A save already due soon takes this change along; a retry after a failure that is
+    // still far off is brought forward.
+    if (!m_saveTimer.isActive() || m_saveTimer.remainingTime() > m_saveDelay.count()) {
         m_saveTimer.start(m_saveDelay);
     }
 }
