@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -109,6 +111,65 @@ TEST_F(OptionsSheetTest, ApplyWritesAtOnceAndCancelKeepsIt) {
     EXPECT_EQ(settings.m_bShowWelcome, 0) << "what Apply wrote stays";
     EXPECT_EQ(settings.m_bPlayChime, 1) << "what came after Apply is dropped";
 }
+
+// A box changed without a mouse click (the keyboard, an assistive tool, the program)
+// enables Apply just the same, and Apply stores the change.
+struct BoxChange {
+    const char* name;
+    std::function<void(QCheckBox*)> change;
+};
+
+void PrintTo(const BoxChange& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class OptionsSheetBoxChange : public ::testing::TestWithParam<BoxChange> {};
+
+TEST_P(OptionsSheetBoxChange, EnablesApply) {
+    test::MemoryProfile profile;
+    CSfxSettings settings(profile, nullptr, nullptr);
+    CSfxRecordingOptions recording(profile, nullptr);
+    test::RecordingMessageSink messages;
+    OptionsSheet sheet(settings, messages, &recording);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    OptionPage* page = sheet.Page();
+    for (QCheckBox* box : {page->ShowWelcome(), page->AutoStart(), page->PlayChime(),
+                           page->AskOnExit(), page->SaveOnExit(), page->EpgTimesUtc()}) {
+        const bool before = box->isChecked();
+        GetParam().change(box);
+        ASSERT_NE(box->isChecked(), before) << "the change itself failed";
+        EXPECT_TRUE(sheet.ApplyButton()->isEnabled()) << box->text().toStdString();
+        sheet.ApplyButton()->click();
+        EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+    }
+    EXPECT_EQ(settings.m_bShowWelcome, 0);
+    EXPECT_EQ(settings.m_bAutoStart, 0);
+    EXPECT_EQ(settings.m_bPlayChime, 0);
+    EXPECT_EQ(settings.m_bAskOnExit, 0);
+    EXPECT_EQ(settings.m_bSaveOnExit, 0);
+    EXPECT_EQ(recording.m_bEpgTimesUtc, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OptionsSheetBoxChange,
+    ::testing::Values(BoxChange{"SetChecked",
+                                [](QCheckBox* box) { box->setChecked(!box->isChecked()); }},
+                      BoxChange{"SpaceKey",
+                                [](QCheckBox* box) {
+                                    box->setFocus();
+                                    QTest::keyClick(box, Qt::Key_Space);
+                                }},
+                      BoxChange{"AccessibleToggle",
+                                [](QCheckBox* box) {
+                                    QAccessibleInterface* accessible =
+                                        QAccessible::queryAccessibleInterface(box);
+                                    ASSERT_NE(accessible, nullptr);
+                                    ASSERT_NE(accessible->actionInterface(), nullptr);
+                                    accessible->actionInterface()->doAction(
+                                        QAccessibleActionInterface::toggleAction());
+                                }}),
+    [](const ::testing::TestParamInfo<BoxChange>& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsSheetTest, CancelAndTheCloseBoxCopyNothing) {
     sheet.Page()->OffsetField()->setText("7");

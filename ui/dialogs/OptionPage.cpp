@@ -59,7 +59,7 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
         };
         greyOut(m_epgTimesUtc->isChecked());
         connect(m_epgTimesUtc, &QCheckBox::toggled, this, greyOut);
-        connect(m_epgTimesUtc, &QCheckBox::clicked, this, &OptionPage::modified);
+        connect(m_epgTimesUtc, &QCheckBox::toggled, this, &OptionPage::modified);
     }
     page->addWidget(offsetGroup);
 
@@ -72,7 +72,9 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
         check->setChecked(value != 0);
         check->setAccessibleName(QString(text).remove(QLatin1Char('&')));
         checks->addWidget(check);
-        connect(check, &QCheckBox::clicked, this, &OptionPage::modified);
+        // The state change, not the click: the keyboard and assistive tools tick boxes
+        // without one.
+        connect(check, &QCheckBox::toggled, this, &OptionPage::modified);
         return check;
     };
     // Top to bottom as the template has them on screen.

@@ -44,7 +44,7 @@ public:
     QCheckBox* EpgTimesUtc() const { return m_epgTimesUtc; }
 
 signals:
-    // Any edit of the field or click on a check box.
+    // Any edit of the field or change of a check box, however it was made.
     void modified();
 
 private:
