@@ -3,14 +3,18 @@
 #include "core/CItem.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/ui/Screenshots.h"
+#include "ui/QtMessageSink.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QTimer>
 
 namespace kora {
 namespace {
@@ -44,6 +48,12 @@ struct Case {
     EventStatus after;       // the event's state afterwards
     COleDateTime start, end; // the event's times afterwards
 };
+
+// A row names itself: its bytes (a function, pointers) would make a test name of raw
+// hexadecimal that changes with every build.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ChangeEventDialogTest : public ::testing::TestWithParam<Case> {};
 
@@ -141,6 +151,49 @@ TEST(ChangeEventDialog, AnEventRemovedWhileOpenIsNeverWritten) {
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0], ChangeEventDialog::kEventGone);
+}
+
+// The dialog's messages stand over the dialog, not over the main window whose boxes the
+// dialog was given: a box over the main window brings that window to the front, and the
+// dialog the user is working in falls behind it.
+TEST(ChangeEventDialog, ItsMessagesStandOverTheDialog) {
+    QWidget mainWindow;
+    mainWindow.show();
+    QtMessageSink boxes(&mainWindow);
+    auto item = std::make_unique<CItem>(Event(EventStatus::on));
+    ChangeEventDialog dialog(*item, boxes);
+    dialog.show();
+
+    // Answers each box as it opens and notes whose it was.
+    std::vector<std::pair<QString, QWidget*>> shown;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&shown] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box != nullptr && box->isVisible()) {
+                shown.emplace_back(box->text(), box->parentWidget());
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    answer.start();
+
+    dialog.EndTime()->setTime(QTime(20, 15, 0));
+    dialog.OkButton()->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, ChangeEventDialog::kEndNotAfterStart);
+    EXPECT_EQ(shown[0].second, &dialog);
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+
+    dialog.EndTime()->setTime(QTime(21, 0, 0));
+    dialog.EventRemoved();
+    item.reset();
+    dialog.OkButton()->click();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].first, ChangeEventDialog::kEventGone);
+    EXPECT_EQ(shown[1].second, &dialog);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(ChangeEventDialog, ShowsStationAndDescriptionReadOnly) {

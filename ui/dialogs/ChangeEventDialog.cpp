@@ -43,7 +43,13 @@ SYSTEMTIME Shown(const COleDateTime& value) {
 } // namespace
 
 ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidget* parent)
-    : PictureDialog(QStringLiteral("change-event"), parent), m_pItem(&item), m_messages(messages) {
+    : PictureDialog(QStringLiteral("change-event"), parent), m_pItem(&item), m_messages(&messages) {
+    if (dynamic_cast<QtMessageSink*>(&messages) != nullptr) {
+        // A box over the main window would bring that window to the front and put this
+        // dialog behind it.
+        m_boxes.emplace(this);
+        m_messages = &*m_boxes;
+    }
     setWindowTitle(tr("Change Event"));
     setWindowIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
     const DialogUnits du(this);
@@ -205,11 +211,11 @@ void ChangeEventDialog::accept() {
     const COleDateTime start = Composed(m_startDate, m_startTime);
     const COleDateTime end = Composed(m_endDate, m_endTime);
     if (end < start || end == start) {
-        m_messages.ShowMessage(kEndNotAfterStart, IMessageSink::Icon::exclamation);
+        m_messages->ShowMessage(kEndNotAfterStart, IMessageSink::Icon::exclamation);
         return; // the dialog stays open with the user's entries
     }
     if (m_pItem == nullptr) {
-        m_messages.ShowMessage(kEventGone, IMessageSink::Icon::information);
+        m_messages->ShowMessage(kEventGone, IMessageSink::Icon::information);
         reject();
         return;
     }

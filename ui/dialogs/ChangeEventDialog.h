@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/COleDateTime.h"
+#include "ui/QtMessageSink.h"
 #include "ui/dialogs/PictureDialog.h"
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -24,6 +27,10 @@ class IMessageSink;
 // The event may leave the schedule while the dialog is open (a cancel request from the
 // bus): whoever removes it calls EventRemoved, after which OK writes nothing and tells
 // the user that the event is gone.
+//
+// Given message boxes (a QtMessageSink, whatever window it shows them over), the dialog
+// shows its messages in boxes over itself, so that it stays in front of the main window;
+// any other sink gets them as they are.
 class ChangeEventDialog : public PictureDialog {
     Q_OBJECT
 
@@ -58,7 +65,8 @@ private:
     COleDateTime Composed(const QDateEdit* date, const QTimeEdit* time) const;
 
     CItem* m_pItem;
-    IMessageSink& m_messages;
+    std::optional<QtMessageSink> m_boxes; // boxes over this dialog, when boxes are given
+    IMessageSink* m_messages;
     QDateEdit* m_startDate;
     QTimeEdit* m_startTime;
     QDateEdit* m_endDate;
