@@ -1,10 +1,16 @@
 // The main window and the tray: what closing, reopening and Exit do, and the options that
 // govern them.
+#include "store/CSfxWindowPos.h"
+#include "store/PlacementText.h"
+#include "tests/support/MemoryProfile.h"
 #include "tests/ui/Screenshots.h"
 #include "tests/ui/WindowsFixture.h"
+#include "ui/window/QtPlacementWindow.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -144,6 +150,66 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
     Window().Action(Command::statusBar)->trigger();
     EXPECT_FALSE(Window().statusBar()->isVisibleTo(&Window()));
 }
+
+// A stored placement (left, top, right, bottom) as the window restores it: exactly as
+// stored while more than half of it is on a screen, otherwise moved onto the primary
+// screen as near to where it was as fits, and shrunk when larger, as a position saved
+// under another scaling or screen layout needs. The rows are made for the offscreen
+// platform's one screen, 800 x 800.
+struct StoredPlacement {
+    const char* name;
+    const char* text;
+    QRect restored;
+};
+
+void PrintTo(const StoredPlacement& row, std::ostream* out) {
+    *out << row.text;
+}
+
+class PlacementTest : public ::testing::TestWithParam<StoredPlacement> {};
+
+TEST_P(PlacementTest, RestoresOnAVisibleScreen) {
+    const StoredPlacement& row = GetParam();
+    if (QGuiApplication::screens().size() != 1 ||
+        QGuiApplication::primaryScreen()->availableGeometry() != QRect(0, 0, 800, 800)) {
+        GTEST_SKIP() << "made for the offscreen platform's screen";
+    }
+    test::MemoryProfile profile;
+    profile.values[{"Settings", "Position"}] = std::string(row.text);
+    QWidget window;
+    QtPlacementWindow placement(&window);
+    {
+        CSfxWindowPos record(profile, nullptr, &placement);
+        record.ApplyPlacement(true);
+    }
+    EXPECT_EQ(window.geometry(), row.restored);
+    EXPECT_FALSE(window.isVisible()) << "restored hidden";
+    placement.FirstShow();
+    EXPECT_EQ(window.isMaximized(),
+              PlacementText::Parse(row.text).flags == WINDOWPLACEMENT::kRestoreToMaximized);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, PlacementTest,
+    ::testing::Values(
+        StoredPlacement{"OnTheScreen", "0,1,-1,-1,-1,-1,40,30,760,450", {40, 30, 720, 420}},
+        StoredPlacement{
+            "MostlyOnTheScreen", "0,1,-1,-1,-1,-1,300,200,1020,620", {300, 200, 720, 420}},
+        StoredPlacement{
+            "LargerButMostlyOn", "0,1,-1,-1,-1,-1,-100,-50,900,850", {-100, -50, 1000, 900}},
+        StoredPlacement{"HalfOnTheScreen", "0,1,-1,-1,-1,-1,440,100,1160,520", {80, 100, 720, 420}},
+        StoredPlacement{
+            "MostlyOffToTheRight", "0,1,-1,-1,-1,-1,600,100,1320,520", {80, 100, 720, 420}},
+        StoredPlacement{"MostlyOffAboveLeft", "0,1,-1,-1,-1,-1,-600,-350,120,70", {0, 0, 720, 420}},
+        StoredPlacement{
+            "SavedAtTwiceTheScaling", "0,1,-1,-1,-1,-1,2400,1400,3840,3040", {0, 0, 800, 800}},
+        StoredPlacement{
+            "TallerThanTheScreenBelowIt", "0,1,-1,-1,-1,-1,100,900,820,2100", {80, 0, 720, 800}},
+        StoredPlacement{
+            "MaximisedFarOff", "2,3,-1,-1,-1,-1,3000,2000,3720,2420", {80, 380, 720, 420}}),
+    [](const ::testing::TestParamInfo<StoredPlacement>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace kora

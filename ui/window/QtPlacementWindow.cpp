@@ -1,8 +1,42 @@
 #include "ui/window/QtPlacementWindow.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace kora {
+namespace {
+
+// More than half of the rectangle lies in one screen's available area.
+bool MostlyOnAScreen(const QRect& rect) {
+    const qint64 area = qint64(rect.width()) * rect.height();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&rect, area](const QScreen* screen) {
+        const QRect common = rect.intersected(screen->availableGeometry());
+        return 2 * qint64(common.width()) * common.height() > area;
+    });
+}
+
+// A rectangle stored under another scaling or screen layout may lie mostly off every
+// screen now: it is moved onto the primary screen, as near to where it was as fits, and
+// shrunk when it is larger. One that is mostly on a screen stays exactly as stored.
+QRect OnAVisibleScreen(const QRect& stored) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr || MostlyOnAScreen(stored)) {
+        return stored;
+    }
+    const QRect available = primary->availableGeometry();
+    const QSize size = stored.size().boundedTo(available.size());
+    const int left = std::clamp(stored.left(), available.left(),
+                                available.left() + available.width() - size.width());
+    const int top = std::clamp(stored.top(), available.top(),
+                               available.top() + available.height() - size.height());
+    return {QPoint(left, top), size};
+}
+
+} // namespace
 
 bool QtPlacementWindow::GetWindowPlacement(WINDOWPLACEMENT& placement) {
     const QRect normal =
@@ -25,7 +59,7 @@ void QtPlacementWindow::SetWindowPlacement(const WINDOWPLACEMENT& placement) {
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     if (width > 0 && height > 0 && width < 100000 && height < 100000) {
-        m_window->setGeometry(r.left, r.top, width, height);
+        m_window->setGeometry(OnAVisibleScreen(QRect(r.left, r.top, width, height)));
     }
     if (placement.showCmd != WINDOWPLACEMENT::SW_HIDE) {
         m_window->show();

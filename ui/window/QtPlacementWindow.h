@@ -15,6 +15,8 @@ public:
     explicit QtPlacementWindow(QWidget* window) : m_window(window) {}
 
     bool GetWindowPlacement(WINDOWPLACEMENT& placement) override;
+    // A normal rectangle that is not mostly on any screen is brought onto the primary
+    // screen (shrunk to fit it); any other is used exactly as given.
     void SetWindowPlacement(const WINDOWPLACEMENT& placement) override;
     bool IsZoomed() override;
     void SetFirstShowCommand(std::uint32_t showCmd) override { m_firstShow = showCmd; }
