@@ -207,5 +207,24 @@ TEST_F(ListCommandsTest, InputWaitsWhileTheRecorderIsCalledAndRunsAfterwards) {
     List().removeEventFilter(&received);
 }
 
+// Closing only hides, which changes nothing in the schedule: it is not held while the
+// recorder is called, and the icon comes with the hide (not when the wait is over).
+TEST_F(ListCommandsTest, ClosingWhileTheRecorderIsCalledHidesIntoTheTrayAtOnce) {
+    StartWithEvents();
+    Mark(0);
+    Do(Command::preview)->trigger(); // two seconds on the recorder
+    ASSERT_TRUE(frontEnd->InputGate()->IsHolding());
+    Window().close(); // the path of the window manager's close
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(Tray().IsPresent()) << "a hidden window needs its icon";
+    EXPECT_EQ(Tray().RemindersShown(), 1);
+    EXPECT_EQ(frontEnd->InputGate()->Held(), 0u);
+    WaitForRecorder();
+    EXPECT_FALSE(engine->IsRecorderBusy());
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(Tray().RemindersShown(), 1) << "the close is not carried out again";
+    EXPECT_EQ(exitRequests, 0);
+}
+
 } // namespace
 } // namespace kora

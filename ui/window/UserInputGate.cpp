@@ -17,7 +17,6 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::ContextMenu:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
-    case QEvent::Close:
         return true;
     default:
         return false;

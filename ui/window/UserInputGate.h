@@ -9,10 +9,15 @@
 
 namespace kora {
 
-// While the scheduler waits for the recorder, the user's input (keys, mouse, wheel, the
-// window manager's close) is held back rather than acted upon, and replayed in its order
-// when the wait ends, as a program's message queue holds it while the program is busy.
-// Painting and the bus go on meanwhile, so the windows never look frozen.
+// While the scheduler waits for the recorder, the user's input (keys, mouse, wheel) is
+// held back rather than acted upon, and replayed in its order when the wait ends, as a
+// program's message queue holds it while the program is busy. Painting and the bus go on
+// meanwhile, so the windows never look frozen.
+//
+// A window's close goes through: it only hides the main window (and cancels a dialog),
+// which changes nothing in the schedule, and Qt hides a window whose close event is held
+// at once anyway, so holding it would only postpone what the close handler does (the
+// tray icon) and leave the user with neither window nor icon.
 class UserInputGate : public QObject {
     Q_OBJECT
 
