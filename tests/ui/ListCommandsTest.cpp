@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimeEdit>
@@ -224,6 +225,81 @@ TEST_F(ListCommandsTest, ClosingWhileTheRecorderIsCalledHidesIntoTheTrayAtOnce) 
     EXPECT_FALSE(Window().isVisible());
     EXPECT_EQ(Tray().RemindersShown(), 1) << "the close is not carried out again";
     EXPECT_EQ(exitRequests, 0);
+}
+
+class ListKeysTest : public ListCommandsTest {
+protected:
+    void FocusTheList() {
+        QApplication::setActiveWindow(&Window());
+        List().setFocus();
+        ASSERT_TRUE(List().hasFocus());
+    }
+};
+
+// The keys the menus show next to Create, Delete Event and Select All do what the menu
+// items do while the list has the focus; the menus go on showing them.
+TEST_F(ListKeysTest, TheKeysTheMenusShowWorkInTheList) {
+    StartWithEvents();
+    FocusTheList();
+    QSignalSpy selectAll(Do(Command::selectAll), &QAction::triggered);
+    Mark(1);
+    QTest::keyClick(&List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectAll.count(), 1);
+    EXPECT_EQ(List().SelectedCount(), 4);
+
+    Mark(1);
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    WaitForRecorder();
+    EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));
+    EXPECT_TRUE(Doc().IsModified());
+
+    QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], ListCommands::kCreateText);
+
+    EXPECT_EQ(Do(Command::create)->text(), "&Create...\tCtrl+R");
+    EXPECT_EQ(Do(Command::deleteEvent)->text(), "&Delete Event\tDel");
+    EXPECT_EQ(Do(Command::selectAll)->text(), "Select&All\tCtrl+A");
+}
+
+// In a dialog the same keys belong to the dialog's own fields.
+TEST_F(ListKeysTest, TheKeysStayOutOfDialogs) {
+    StartWithEvents();
+    FocusTheList();
+    Mark(1);
+    bool tried = false;
+    OnNextDialog([&tried](QWidget* dialog) {
+        auto* change = static_cast<ChangeEventDialog*>(dialog);
+        QApplication::setActiveWindow(change);
+        change->StartTime()->setFocus();
+        QTest::keyClick(change->StartTime(), Qt::Key_Delete);
+        QTest::keyClick(change->StartTime(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(change->StartTime(), Qt::Key_R, Qt::ControlModifier);
+        tried = change->StartTime()->hasFocus();
+        change->CancelButton()->click();
+    });
+    Do(Command::change)->trigger();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(Doc().m_items.size(), 4u);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(List().SelectedCount(), 1);
+}
+
+// A key pressed while the recorder is called waits like any input, and then acts once.
+TEST_F(ListKeysTest, AKeyWhileTheRecorderIsCalledActsOnceAfterwards) {
+    StartWithEvents();
+    FocusTheList();
+    Mark(0);
+    Do(Command::preview)->trigger();
+    ASSERT_TRUE(frontEnd->InputGate()->IsHolding());
+    Mark(1);
+    QSignalSpy deletes(Do(Command::deleteEvent), &QAction::triggered);
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    EXPECT_EQ(deletes.count(), 0) << "held";
+    EXPECT_EQ(Doc().m_items.size(), 4u);
+    WaitForRecorder();
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));
 }
 
 } // namespace

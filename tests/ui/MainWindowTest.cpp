@@ -135,7 +135,9 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
     }
     EXPECT_EQ(menus, (QStringList{"&Event", "&Change", "&View", "&Tools", "&Help"}));
     EXPECT_EQ(Window().Action(Command::create)->text(), "&Create...\tCtrl+R");
-    EXPECT_TRUE(Window().Action(Command::create)->shortcut().isEmpty()) << "text only";
+    EXPECT_EQ(Window().Action(Command::create)->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(Window().Action(Command::create)->shortcutContext(), Qt::WidgetShortcut)
+        << "the list's key";
     EXPECT_EQ(Window().Action(Command::deleteEvent)->statusTip(), "Delete the selected event");
     EXPECT_EQ(Window().Action(Command::preview)->statusTip(),
               "Simulate the selected event by posting it to Koravia");

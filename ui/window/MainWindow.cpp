@@ -14,48 +14,39 @@
 namespace kora {
 namespace {
 
-// The commands: their texts (the part after a tab is the shortcut shown in the menu, and
-// is not bound), their status-bar prompts and tooltips, and the keys that are bound.
+// The commands: their texts, their status-bar prompts and tooltips, and the keys that
+// work in the whole window without being in a menu. The key after a tab in a text is the
+// one the menu shows; it works while the list has the focus, so that the dialogs and
+// other widgets keep those keys for themselves.
 struct ActionRow {
     Command command;
     const char* text;
     const char* prompt;
     const char* tooltip;
-    QKeySequence::StandardKey key;
-    const char* keys;
+    const char* windowKeys;
 };
 
 const ActionRow kActions[] = {
-    {Command::create, "&Create...\tCtrl+R", "Create a new event", "New event",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::closeWindow, "&Close", "Minimize to tray", "Minimize to tray",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::exit, "E&xit", "Quit the application", "Exit", QKeySequence::UnknownKey, nullptr},
+    {Command::create, "&Create...\tCtrl+R", "Create a new event", "New event", nullptr},
+    {Command::closeWindow, "&Close", "Minimize to tray", "Minimize to tray", nullptr},
+    {Command::exit, "E&xit", "Quit the application", "Exit", nullptr},
     {Command::change, "&Change Event...", "Change the selected event", "Change the selected event",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::deleteEvent, "&Delete Event\tDel", "Delete the selected event",
-     "Delete the selected event", QKeySequence::UnknownKey, nullptr},
-    {Command::selectAll, "Select&All\tCtrl+A", "Select all events", "Select all events",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::preview, "&Preview Event", "Simulate the selected event by posting it to Koravia",
-     "Simulate event", QKeySequence::UnknownKey, nullptr},
-    {Command::turnOff, "&Turn Off", "Deactivates the event", "Deactivates the event",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::adjustDateTime, "&Adjust Computer Date and Time...", "Open the date / time applet",
-     "Adjust date and time", QKeySequence::UnknownKey, nullptr},
-    {Command::options, "&Options...", "Modify the option settings", "Options",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::about, "&About Koravia Scheduler...",
-     "Display program information, version number and copyright", "About", QKeySequence::UnknownKey,
      nullptr},
-    {Command::openWindow, "Open", "Open the Koravia Scheduler window", "Open",
-     QKeySequence::UnknownKey, nullptr},
-    {Command::newSchedule, "New", "Create a new document", "New", QKeySequence::UnknownKey,
-     "Ctrl+N"},
-    {Command::openSchedule, "Open...", "Open an existing document", "Open",
-     QKeySequence::UnknownKey, "Ctrl+O"},
-    {Command::saveSchedule, "Save", "Save the active document", "Save", QKeySequence::UnknownKey,
-     "Ctrl+S"},
+    {Command::deleteEvent, "&Delete Event\tDel", "Delete the selected event",
+     "Delete the selected event", nullptr},
+    {Command::selectAll, "Select&All\tCtrl+A", "Select all events", "Select all events", nullptr},
+    {Command::preview, "&Preview Event", "Simulate the selected event by posting it to Koravia",
+     "Simulate event", nullptr},
+    {Command::turnOff, "&Turn Off", "Deactivates the event", "Deactivates the event", nullptr},
+    {Command::adjustDateTime, "&Adjust Computer Date and Time...", "Open the date / time applet",
+     "Adjust date and time", nullptr},
+    {Command::options, "&Options...", "Modify the option settings", "Options", nullptr},
+    {Command::about, "&About Koravia Scheduler...",
+     "Display program information, version number and copyright", "About", nullptr},
+    {Command::openWindow, "Open", "Open the Koravia Scheduler window", "Open", nullptr},
+    {Command::newSchedule, "New", "Create a new document", "New", "Ctrl+N"},
+    {Command::openSchedule, "Open...", "Open an existing document", "Open", "Ctrl+O"},
+    {Command::saveSchedule, "Save", "Save the active document", "Save", "Ctrl+S"},
 };
 
 // Keys the window takes that do nothing: the edit keys and the pane keys.
@@ -81,8 +72,14 @@ void MainWindow::BuildActions() {
         auto* action = new QAction(tr(row.text), this);
         action->setStatusTip(tr(row.prompt));
         action->setToolTip(tr(row.tooltip));
-        if (row.keys != nullptr) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(row.keys)));
+        const QString shown = QString::fromLatin1(row.text).section(QLatin1Char('\t'), 1);
+        if (!shown.isEmpty()) {
+            // The menu draws the text after the tab; the list gets the key it promises.
+            action->setShortcut(QKeySequence(shown, QKeySequence::PortableText));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            m_list->addAction(action);
+        } else if (row.windowKeys != nullptr) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.windowKeys)));
             action->setShortcutContext(Qt::WindowShortcut);
             addAction(action); // a key only, in no menu
         }

@@ -33,11 +33,14 @@ void UserInputGate::SetHolding(bool holding) {
 }
 
 bool UserInputGate::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_holding || m_replaying || !IsUserInput(event->type()) || !watched->isWidgetType()) {
+    // A key bound to an action reaches the action, not a widget: held all the same.
+    const bool toInput = watched->isWidgetType() || event->type() == QEvent::Shortcut;
+    if (!m_holding || m_replaying || !IsUserInput(event->type()) || !toInput) {
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::ShortcutOverride) {
-        return true; // its key press is held; the override is asked again at the replay
+        // Its key press is held, or, for a bound key, the shortcut that follows.
+        return true;
     }
     m_held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
     return true;
