@@ -130,18 +130,21 @@ TEST(DumpCommand, NumbersAndDatesAtTheirLimits) {
                  {2004, 6, 6, 20, 15, 9},
                  {9999, 12, 31, 23, 59, 59}};
     const std::size_t lineNumbers[] = {1, 9, 10, 99, 100, 12345, 1000000};
+    // The texts set once and copied: GCC 12 at -O3 takes a short text assigned in this
+    // loop for an overlapping copy (-Wrestrict, its bug 105329).
+    CItem named;
+    named.m_strStation = "S";
+    named.m_strTitle = "T";
     std::size_t step = 0;
     for (const std::int32_t number : numbers) {
         for (const auto& d : dates) {
-            CItem item;
+            CItem item = named;
             item.m_nTransportStreamId = number;
             item.m_nServiceId = -number / 7;
             ASSERT_EQ(
                 item.m_dtStart.SetDateTime(d.year, d.month, d.day, d.hour, d.minute, d.second),
                 COleDateTime::valid);
             item.m_dtEnd = item.m_dtStart;
-            item.m_strStation = "S";
-            item.m_strTitle = "T";
             const std::size_t lineNumber = lineNumbers[step++ % std::size(lineNumbers)];
             char date[32];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month,

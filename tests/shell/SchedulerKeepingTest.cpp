@@ -21,6 +21,15 @@ using test::EventFileText;
 using test::ProcessResult;
 using test::TempFolder;
 
+// ("S", 3) gives "S3". Appended, not "S" + std::to_string(3): GCC 12 at -O3 misreads the
+// insert at the front of a temporary as an overlapping copy (-Wrestrict, its bug 105329).
+std::string Numbered(const char* prefix, int number, const char* suffix = "") {
+    std::string text = prefix;
+    text += std::to_string(number);
+    text += suffix;
+    return text;
+}
+
 class SchedulerKeepingTest : public test::SchedulerFixture {
 protected:
     // An event file for a programme tomorrow on this station, in the data folder.
@@ -46,8 +55,8 @@ protected:
         CItemArray items;
         for (int i = 1; i <= count; ++i) {
             auto item = std::make_unique<CItem>();
-            item->m_strStation = "S" + std::to_string(i);
-            item->m_strTitle = "Title " + std::to_string(i);
+            item->m_strStation = Numbered("S", i);
+            item->m_strTitle = Numbered("Title ", i);
             item->m_dtStart = LocalTime(std::time(nullptr) + 86400 * i);
             item->m_dtEnd = LocalTime(std::time(nullptr) + 86400 * i + 3600);
             item->m_nStatus = EventStatus::on;
@@ -112,10 +121,9 @@ TEST_F(SchedulerKeepingTest, OfStartsAtTheSameMomentOneKeepsTheSchedule) {
     StartBus();
     std::vector<pid_t> starts;
     for (int i = 0; i < 4; ++i) {
-        const std::string file =
-            EventFile("e" + std::to_string(i) + ".tvpi", "S" + std::to_string(i));
+        const std::string file = EventFile(Numbered("e", i, ".tvpi"), Numbered("S", i));
         starts.push_back(m_bus->Spawn(kProgram, {"--headless", file},
-                                      m_bus->Folder().File("start" + std::to_string(i) + ".out")));
+                                      m_bus->Folder().File(Numbered("start", i, ".out"))));
     }
     // Three hand their file over and end; one stays.
     std::vector<pid_t> running;
@@ -191,8 +199,7 @@ TEST_F(SchedulerKeepingTest, ChangesAreSavedWithinSecondsAndABurstIsOneSave) {
     StartScheduler();
     std::vector<QString> commands;
     for (int i = 0; i < 20; ++i) {
-        const std::string file =
-            EventFile("e" + std::to_string(i) + ".tvpi", "S" + std::to_string(i));
+        const std::string file = EventFile(Numbered("e", i, ".tvpi"), Numbered("S", i));
         commands.push_back(QString::fromStdString("[Open(\"" + file + "\")]"));
     }
     for (const QString& command : commands) {

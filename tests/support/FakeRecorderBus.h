@@ -21,7 +21,8 @@ public:
                          const std::vector<std::int32_t>& arguments) override {
         std::string call = std::to_string(dispid);
         for (const std::int32_t argument : arguments) {
-            call += " " + std::to_string(argument);
+            call += ' '; // not " " + ...: GCC 12's -Wrestrict misreads that at -O3
+            call += std::to_string(argument);
         }
         const std::lock_guard lock(m_mutex);
         m_calls.push_back(call);
