@@ -70,8 +70,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "default-dbus-session-bus | dbus-session-bus, libpulse0, shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 
-set(kora_cpack_check ${PROJECT_BINARY_DIR}/CPackCheckPrefix.cmake)
-file(CONFIGURE OUTPUT ${kora_cpack_check} CONTENT [=[
+# Run by cpack itself, each time it packs.
+set(kora_cpack_config ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${kora_cpack_config} CONTENT [=[
 if(NOT "@CMAKE_INSTALL_PREFIX@" STREQUAL CPACK_PACKAGING_INSTALL_PREFIX)
     message(FATAL_ERROR
         "This build installs under @CMAKE_INSTALL_PREFIX@, but the package installs under "
@@ -79,7 +80,31 @@ if(NOT "@CMAKE_INSTALL_PREFIX@" STREQUAL CPACK_PACKAGING_INSTALL_PREFIX)
         "executable that is not there. Configure with "
         "-DCMAKE_INSTALL_PREFIX=${CPACK_PACKAGING_INSTALL_PREFIX} and build again.")
 endif()
+
+# The DEB generator dates every file of the package (and the archive's members) at
+# $SOURCE_DATE_EPOCH instead of when they were built. A packager's value counts; else the
+# date of the last commit, or, outside a git checkout, that of the changelog's latest entry.
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+    execute_process(
+        COMMAND git -C "@PROJECT_SOURCE_DIR@" log -1 --format=%ct
+        OUTPUT_VARIABLE kora_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE kora_failed ERROR_QUIET)
+    if(kora_failed OR NOT kora_epoch MATCHES "^[0-9]+$")
+        # " -- Name <address>  Wed, 16 Dec 2026 17:00:00 +0000"
+        file(STRINGS "@PROJECT_SOURCE_DIR@/packaging/changelog" kora_trailer
+             REGEX "^ -- .*>  " LIMIT_COUNT 1)
+        string(REGEX REPLACE "^ -- .*>  " "" kora_date "${kora_trailer}")
+        execute_process(
+            COMMAND date -u -d "${kora_date}" +%s
+            OUTPUT_VARIABLE kora_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+            RESULT_VARIABLE kora_failed ERROR_QUIET)
+    endif()
+    if(kora_failed OR NOT kora_epoch MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "No date for the package's files: set SOURCE_DATE_EPOCH.")
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} "${kora_epoch}")
+endif()
 ]=] @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${kora_cpack_check})
+set(CPACK_PROJECT_CONFIG_FILE ${kora_cpack_config})
 
 include(CPack)
