@@ -47,7 +47,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // <prefix>/share for an executable <prefix>/bin/KoraScheduler when the desktop and the bus
 // look there, else empty. Decided by the files, not by how the program was built, so that
 // the same build registers per user from its build folder and not once installed.
-std::string InstalledDataFolder(const std::string& executable) {
+std::string InstallationDataFolder(const std::string& executable) {
     const std::filesystem::path bin = std::filesystem::path(executable).parent_path();
     if (!bin.has_parent_path() || bin == bin.parent_path()) {
         return {};
@@ -74,7 +74,7 @@ void RunTool(const char* tool, const std::string& folder) {
 
 Registration::Registration(std::string dataFolder, std::string configFolder, std::string executable)
     : m_dataFolder(std::move(dataFolder)), m_configFolder(std::move(configFolder)),
-      m_executable(std::move(executable)), m_installedData(kora::InstalledDataFolder(m_executable)) {}
+      m_executable(std::move(executable)), m_installedData(InstallationDataFolder(m_executable)) {}
 
 Registration::Registration(std::string dataFolder, std::string executable)
     : Registration(std::move(dataFolder), XdgFolders::ConfigFolder(), std::move(executable)) {}
