@@ -1,6 +1,8 @@
 // Reading and writing a schedule of 100,000 events in memory, beside its baselines in the
 // same run: a plain memcpy of the same number of bytes, and loading the same rows into the
-// same events from an SQLite database in memory.
+// same events from an SQLite database in memory. Also the whole save of 10,000 events to a
+// file, as the scheduler makes it two seconds after a change.
+#include "store/ScheduleFile.h"
 #include "store/ScheduleReader.h"
 #include "store/ScheduleWriter.h"
 
@@ -8,8 +10,12 @@
 #ifdef KORA_BENCH_SQLITE
 #include <sqlite3.h>
 #endif
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +74,27 @@ void BM_WriteSchedule(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_WriteSchedule)->Unit(benchmark::kMillisecond);
+
+// Encoding, the temporary file, its flush to the disk and the rename, for the first 10,000
+// events, in the folder of $TMPDIR (or /tmp).
+void BM_SaveTenThousandToAFile(benchmark::State& state) {
+    kora::CItemArray items;
+    for (std::size_t i = 0; i < 10000; ++i) {
+        items.push_back(std::make_unique<kora::CItem>(*Schedule()[i]));
+    }
+    const char* folder = std::getenv("TMPDIR");
+    const std::string path = std::string(folder != nullptr ? folder : "/tmp") +
+                             "/kora-save-bench-" + std::to_string(::getpid()) + ".tvpi";
+    kora::ScheduleFile file;
+    for (auto _ : state) {
+        if (file.Save(path, items)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveTenThousandToAFile)->Unit(benchmark::kMillisecond);
 
 // Load and free: the list goes out of scope inside the timed loop.
 void BM_ReadSchedule(benchmark::State& state) {
