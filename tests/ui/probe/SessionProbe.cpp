@@ -53,7 +53,7 @@ QAction* Command(QMainWindow* window, const QString& prefix) {
 
 class Probe : public QObject {
 public:
-    Probe() {
+    explicit Probe(QObject* parent) : QObject(parent) {
         connect(&m_timer, &QTimer::timeout, this, &Probe::Look);
         m_timer.start(20);
     }
@@ -143,7 +143,7 @@ private:
 };
 
 void StartProbe() {
-    new Probe; // lives as long as the program
+    new Probe(QCoreApplication::instance()); // goes with the application
 }
 
 } // namespace
