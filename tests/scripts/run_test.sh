@@ -3,8 +3,9 @@
 # dbus-run-session, xvfb-run and trayer on its PATH, so that nothing is built or started:
 # without a display it starts the scheduler without windows and says how to hand it a
 # file (with the private bus's address when it started one) and how to see the window;
-# switches of the program's own run as they are; --xvfb is the script's own and starts a
-# virtual X server with a tray; with a display the scheduler starts with windows.
+# switches of the program's own run as they are; --xvfb is the script's own and, without a
+# display, starts a virtual X server with a tray; with a display the scheduler starts with
+# windows, --xvfb or not.
 set -u
 SCRIPT="$1/scripts/run"
 WORK=$(mktemp -d)
@@ -107,7 +108,17 @@ trayer
 dbus-run-session
 KoraScheduler /tray (display ':99', bus 'unix:path=/private/bus')"
 expect_output "starting a virtual X server (Xvfb) with a tray (trayer)"
+expect_output "KoraScheduler runs on the virtual display :99"
+expect_output "import -display :99 -window root screen.png"
+expect_output "DBUS_SESSION_BUS_ADDRESS='unix:path=/private/bus' $BUILD/KoraScheduler FILE.tvpi"
 expect_no_output "without windows"
+
+case="a display, --xvfb: as without it, the scheduler with windows on the display"
+case_dir=displayxvfb; setup "$case_dir"
+run DISPLAY=:7 DBUS_SESSION_BUS_ADDRESS=unix:path=/user/bus -- --xvfb
+expect_status 0
+expect_calls "KoraScheduler  (display ':7', bus 'unix:path=/user/bus')"
+[ -z "$out" ] || fail "it printed something"
 
 case="a display: the scheduler with windows"
 case_dir=display; setup "$case_dir"
