@@ -10,7 +10,7 @@ class QCoreApplication;
 
 namespace kora {
 
-class CommandLine;
+struct CommandLine;
 class ConflictWatch;
 class IMessageSink;
 class IProfile;

@@ -106,7 +106,8 @@ std::optional<std::string> ScheduleFile::SetAside(const std::string& path, std::
     for (int number = 1; number < 100; ++number) {
         std::string aside = path + ".damaged-" + stamp;
         if (number > 1) {
-            aside += "-" + std::to_string(number);
+            aside += '-';
+            aside += std::to_string(number);
         }
         struct stat existing {};
         if (::lstat(aside.c_str(), &existing) == 0) {

@@ -211,7 +211,7 @@ TEST_F(SchedulerRecordingTest, AListTakenWhileACancelWaitsShowsTheScheduleAsItWi
 
     const QDBusMessage reply =
         Call("KoraScheduler.IKoraScheduler", "CancelEvent",
-             {"Station 1", QString::fromStdString(date), QString::fromStdString(time)}, 1000);
+             {"Station 1", QString::fromStdString(date), QString::fromStdString(time)});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_TRUE(reply.arguments().value(0).toBool());
     // Removed as far as any caller can tell, although the removal waits for the recorder.

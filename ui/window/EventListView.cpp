@@ -43,10 +43,10 @@ EventListView::EventListView(ScheduleModel& model, QWidget* parent)
             [this] { m_scrollBeforeReset = verticalScrollBar()->value(); });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
         verticalScrollBar()->setValue(m_scrollBeforeReset);
-        emit selectionChanged();
+        emit selectedEventsChanged();
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &EventListView::selectionChanged);
+            &EventListView::selectedEventsChanged);
 }
 
 void EventListView::ApplySort(int column, bool ascending) {

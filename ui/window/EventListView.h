@@ -41,7 +41,7 @@ signals:
     void contextMenuAt(const QPoint& globalPosition);
     // A double click anywhere in the list, on a row or not.
     void doubleClickedAnywhere();
-    void selectionChanged();
+    void selectedEventsChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

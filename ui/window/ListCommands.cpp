@@ -34,7 +34,7 @@ ListCommands::ListCommands(ScheduleEngine& engine, MainWindow& window, IMessageS
     connect(&m_list, &EventListView::doubleClickedAnywhere, this, &ListCommands::Change);
     connect(&m_list, &EventListView::contextMenuAt, this,
             [this](const QPoint& at) { m_window.ContextMenu()->exec(at); });
-    connect(&m_list, &EventListView::selectionChanged, this, &ListCommands::UpdateEnabled);
+    connect(&m_list, &EventListView::selectedEventsChanged, this, &ListCommands::UpdateEnabled);
     UpdateEnabled();
 }
 
