@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace kora {
 namespace {
@@ -162,6 +163,29 @@ TEST_P(SessionEndTest, TheOneExitRunsWhateverWindowIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenWindows, SessionEndTest, ::testing::ValuesIn(kCases), CaseName);
+
+// A plain start while a scheduler runs in the tray shows that one's window and ends.
+class HandOverTest : public test::SchedulerFixture {};
+
+TEST_F(HandOverTest, APlainStartShowsTheRunningSchedulersWindow) {
+    StartBus();
+    m_env.Set("QT_QPA_PLATFORM", "offscreen");
+    m_env.Set("KORA_PROBE_QUIET_MS", "300"); // ends 0.3 s after its window has shown
+    for (const char* name : {"KORA_PROBE_OPEN", "KORA_PROBE_MOVE", "KORA_PROBE_SIGNALS"}) {
+        m_env.Unset(name);
+    }
+    m_program = kProbe;
+    StartScheduler({"/tray"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(Output().find("probe: modal none"), std::string::npos) << "hidden in the tray";
+
+    const test::ProcessResult second = Run({});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(m_bus->WaitForExit(m_scheduler, 15), 0) << "the window showed: " << Output();
+    m_scheduler = -1;
+    EXPECT_NE(Output().find("probe: modal none"), std::string::npos) << Output();
+}
 
 } // namespace
 } // namespace kora
