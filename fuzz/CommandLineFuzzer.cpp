@@ -32,10 +32,22 @@ void CheckPrintable(std::string_view text, bool lineFeeds) {
     }
 }
 
-// A FILE word comes from the line: a word itself, or the value of --dump= or --check-event=.
+// A FILE word comes from the line: a word itself, or the value of --dump= or
+// --check-event= (the option's name in any letter case).
 bool FromLine(const std::string& file, const std::vector<std::string>& arguments) {
     return std::any_of(arguments.begin(), arguments.end(), [&file](const std::string& word) {
-        return word == file || word == "--dump=" + file || word == "--check-event=" + file;
+        if (word == file) {
+            return true;
+        }
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos || word.compare(equals + 1, std::string::npos, file) != 0) {
+            return false;
+        }
+        std::string name = word.substr(0, equals);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+        return name == "--dump" || name == "--check-event";
     });
 }
 
