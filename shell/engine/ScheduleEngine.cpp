@@ -78,9 +78,18 @@ bool ScheduleEngine::SaveSchedule() {
 bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& date,
                                  const std::string& time) {
     if (m_worker.IsBusy()) {
-        return m_pending.Cancel(m_doc, station, date, time);
+        const bool removes = m_pending.Cancel(m_doc, station, date, time);
+        if (removes) {
+            Changed(); // the schedule as it will stand lacks the event already
+        }
+        return removes;
     }
     return m_doc.CancelEvent(station, date, time);
+}
+
+void ScheduleEngine::Changed() {
+    ++m_revision;
+    emit scheduleChanged();
 }
 
 void ScheduleEngine::ImportEventFile(const std::string& path) {
@@ -191,7 +200,9 @@ void ScheduleEngine::SaveNow() {
 }
 
 void ScheduleEngine::OnUpdate() {
-    // Every change of the schedule ends in a refresh: the save follows it.
+    // Every change of the schedule ends in a refresh: the save follows it, and so does
+    // whatever was built from the schedule as it stood.
+    Changed();
     SaveSoon();
     if (m_shuttingDown) {
         return;

@@ -104,6 +104,9 @@ public:
     void Tick();
     // The refresh: the recorder rule for every event, on the worker thread.
     void OnUpdate() override;
+    // Grows with every change of the schedule (every change ends in a refresh): what is
+    // built from the schedule can be kept until it changes.
+    std::uint64_t Revision() const { return m_revision; }
 
     // Saves a modified schedule this long after a change, so that a crash or a power cut
     // loses at most that much; the changes within that time make one save. Off until
@@ -161,6 +164,8 @@ public:
     static constexpr const char* kWaitingForRecorder = "Waiting for the recorder...";
 
 signals:
+    // The schedule changed (Revision has grown).
+    void scheduleChanged();
     void recorderBusyChanged(bool busy);
     // What the scheduler waits for, in words for the status bar; empty when it waits for
     // nothing.
@@ -186,6 +191,7 @@ private:
     void StartRecorderPass();
     void SaveSoon();
     void SaveNow();
+    void Changed();
     // The event a failure was about, and the failure's text.
     using FailedEventOf = std::function<std::pair<CItem, std::string>(const std::string&)>;
     void RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent = {});
@@ -206,6 +212,7 @@ private:
     QTimer m_saveTimer;
     std::chrono::milliseconds m_saveDelay{0}; // 0: changes are saved at exit only
     bool m_saveFailing = false;
+    std::uint64_t m_revision = 0;
     bool m_refreshAgain = false;
     std::int64_t m_lastTickSeconds = 0;
     bool m_applyingPending = false;
