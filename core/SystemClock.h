@@ -8,6 +8,9 @@ namespace kora {
 class SystemClock : public IClock {
 public:
     std::int64_t NowMilliseconds() override;
+    // The steady clock (CLOCK_MONOTONIC on Linux), which stands still while the machine
+    // is suspended.
+    std::int64_t AwakeMilliseconds() override;
 };
 
 } // namespace kora

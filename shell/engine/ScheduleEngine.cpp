@@ -126,23 +126,47 @@ void ScheduleEngine::ChangeSchedule(std::function<void(CKoraSchedulerDoc&)> chan
     }
 }
 
+namespace {
+
+// Which event the recorder was handed: its station and its exact start.
+std::string PostedIdentity(const CItem& item) {
+    std::string identity = item.m_strStation;
+    identity += '\x1f';
+    identity.append(reinterpret_cast<const char*>(&item.m_dtStart.m_dt), sizeof(double));
+    return identity;
+}
+
+} // namespace
+
 void ScheduleEngine::Tick() {
-    if (m_worker.IsBusy() || m_shuttingDown) {
-        return; // a tick that cannot run now is simply missed; the next sees a later time
+    // The clock runs while the recorder is being called too: the state moves are made
+    // on time, and the refresh they ask for follows the calls in progress. Only the
+    // end stops it.
+    if (m_shuttingDown) {
+        return;
     }
     const std::int64_t seconds = m_clock.NowMilliseconds() / 1000;
+    const std::int64_t awake = m_clock.AwakeMilliseconds();
     const COleDateTime now = COleDateTime::FromEpochSeconds(seconds);
-    // An event that goes from on straight to expired was never recorded: missed.
+    // An event that goes from on straight to expired was never recorded: missed. One that
+    // was active and turns off without ever having been handed to the recorder too.
     std::vector<const CItem*> waiting;
+    std::vector<const CItem*> recording;
     for (const auto& item : m_doc.m_items) {
         if (item->m_nStatus == EventStatus::on) {
             waiting.push_back(item.get());
+        } else if (item->m_nStatus == EventStatus::active) {
+            recording.push_back(item.get());
         }
     }
-    const bool gap = m_lastTickSeconds != 0 && seconds - m_lastTickSeconds > kTickGapSeconds;
     const std::int64_t lastTick = m_lastTickSeconds;
+    const bool gap = lastTick != 0 && seconds - lastTick > kTickGapSeconds;
+    // Most of the gap missing from the awake clock: the machine slept through it.
+    const bool slept = gap && (seconds - lastTick) * 1000 - (awake - m_lastTickAwake) >
+                                  (kTickGapSeconds - 30) * 1000;
     m_lastTickSeconds = seconds;
-    m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now);
+    m_lastTickAwake = awake;
+    const bool moved = m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now);
     std::vector<MissedEvent> missed;
     const COleDateTime tickBefore = COleDateTime::FromEpochSeconds(lastTick);
     for (const CItem* item : waiting) {
@@ -156,9 +180,27 @@ void ScheduleEngine::Tick() {
         missed.push_back({*item,
                           lastTick == 0 ? MissedReason::beforeStart
                           : late        ? MissedReason::arrivedLate
-                          : gap         ? MissedReason::clockGap
+                          : slept       ? MissedReason::asleep
+                          : gap         ? MissedReason::heldUp
                                         : MissedReason::neverActive,
                           lastTick});
+    }
+    for (const CItem* item : recording) {
+        if (item->m_nStatus == EventStatus::off && m_posted.count(PostedIdentity(*item)) == 0) {
+            missed.push_back({*item, MissedReason::recorderBusy, lastTick});
+        }
+    }
+    if (moved && !m_posted.empty()) {
+        // Only what can still be posted or stopped is worth remembering.
+        std::set<std::string> kept;
+        for (const auto& item : m_doc.m_items) {
+            if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
+                if (const auto it = m_posted.find(PostedIdentity(*item)); it != m_posted.end()) {
+                    kept.insert(*it);
+                }
+            }
+        }
+        m_posted.swap(kept);
     }
     if (!missed.empty()) {
         emit eventsMissed(missed);
@@ -231,8 +273,12 @@ void ScheduleEngine::StartRecorderPass() {
             copy.m_nTransportStreamId = item->m_nTransportStreamId;
             copy.m_nServiceId = item->m_nServiceId;
             events.push_back(std::move(copy));
-            posts = posts || item->m_nStatus == EventStatus::active;
-            stops = stops || item->m_nStatus == EventStatus::off;
+            if (item->m_nStatus == EventStatus::active) {
+                posts = true;
+                m_posted.insert(PostedIdentity(*item));
+            } else {
+                stops = true;
+            }
         }
     }
     if (!posts && !(stops && m_client.IsRecording())) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QObject>
@@ -148,8 +149,18 @@ public:
     // stopped meanwhile.
     static constexpr std::int64_t kTickGapSeconds = 90;
 
-    // arrivedLate: it was already over when it came (its end was before the tick before).
-    enum class MissedReason { neverActive, clockGap, beforeStart, arrivedLate };
+    // Why an event was not recorded:
+    // - neverActive: it went from on to expired between two ticks (its end is not after
+    //   its start, or it was changed);
+    // - asleep: the ticks before and after are far apart and the machine slept meanwhile
+    //   (or its clock was set forward);
+    // - heldUp: the ticks are far apart while the machine was awake: the scheduler was
+    //   stopped or could not run;
+    // - beforeStart: it was over before this start;
+    // - arrivedLate: it was already over when it came (its end was before the tick before);
+    // - recorderBusy: it was active, but ended before the calls to the recorder in
+    //   progress let it be posted.
+    enum class MissedReason { neverActive, asleep, heldUp, beforeStart, arrivedLate, recorderBusy };
     // An event that turned expired without ever having been active.
     struct MissedEvent {
         CItem event;
@@ -215,6 +226,10 @@ private:
     std::uint64_t m_revision = 0;
     bool m_refreshAgain = false;
     std::int64_t m_lastTickSeconds = 0;
+    std::int64_t m_lastTickAwake = 0; // IClock::AwakeMilliseconds at that tick
+    // The events (by identity) handed to the recorder while active; pruned at each tick
+    // to those still active or off.
+    std::set<std::string> m_posted;
     bool m_applyingPending = false;
     bool m_shuttingDown = false;
     bool m_callStillRunning = false;

@@ -75,6 +75,24 @@ void OutcomeKeeper::Note(const RecordingJournal::Entry& entry, const CItem& even
     emit tell(summary, body, QString::fromStdString(event.m_strStation), event.m_dtStart.m_dt);
 }
 
+std::string OutcomeKeeper::Reason(ScheduleEngine::MissedReason reason) {
+    switch (reason) {
+    case ScheduleEngine::MissedReason::asleep:
+        return "the computer was asleep while it ran (or its clock was set forward)";
+    case ScheduleEngine::MissedReason::heldUp:
+        return "the scheduler was stopped or held up while it ran";
+    case ScheduleEngine::MissedReason::recorderBusy:
+        return "the recorder was still busy with earlier calls when it ended";
+    case ScheduleEngine::MissedReason::arrivedLate:
+        return "it arrived after its end";
+    case ScheduleEngine::MissedReason::beforeStart:
+        return "the scheduler was not running";
+    case ScheduleEngine::MissedReason::neverActive:
+        break;
+    }
+    return "it never began (its end is not after its start, or it was changed)";
+}
+
 void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& missed) {
     for (const ScheduleEngine::MissedEvent& one : missed) {
         if (m_toldAtStart.erase(EventWords::Identity(one.event, false)) != 0) {
@@ -82,21 +100,17 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
         }
         if (one.reason == ScheduleEngine::MissedReason::beforeStart) {
             // Over before this start, at a time no heartbeat covers: noted, not told.
-            m_journal.Append(
-                EntryOf(one.event, "missed", "the scheduler was not running", m_nowUtc));
+            m_journal.Append(EntryOf(one.event, "missed", Reason(one.reason), m_nowUtc));
             continue;
         }
         if (one.reason == ScheduleEngine::MissedReason::arrivedLate) {
-            Note(EntryOf(one.event, "missed", "it arrived after its end", m_nowUtc), one.event,
+            Note(EntryOf(one.event, "missed", Reason(one.reason), m_nowUtc), one.event,
                  QStringLiteral("Event already over"),
                  QString::fromStdString(EventWords::Describe(one.event) +
                                         " arrived after its end, so it could not be recorded."));
             continue;
         }
-        const std::string reason =
-            one.reason == ScheduleEngine::MissedReason::clockGap
-                ? "the computer was asleep or the scheduler was stopped while it ran"
-                : "it never began (its end is not after its start, or it was changed)";
+        const std::string reason = Reason(one.reason);
         Note(EntryOf(one.event, "missed", reason, m_nowUtc), one.event,
              QStringLiteral("Recording missed"),
              QString::fromStdString(EventWords::Describe(one.event) +

@@ -37,6 +37,9 @@ public:
     // The machine goes down while these were being recorded.
     void Interrupted(const std::vector<CItem>& recording, bool sleep);
 
+    // The journal's words for why an event was missed.
+    static std::string Reason(ScheduleEngine::MissedReason reason);
+
     static RecordingJournal::Entry EntryOf(const CItem& event, const char* outcome,
                                            std::string reason, std::int64_t nowUtc);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <tuple>
 
 namespace kora {
 namespace {
@@ -221,6 +222,78 @@ TEST_F(SchedulerRecordingTest, AListTakenWhileACancelWaitsShowsTheScheduleAsItWi
     EXPECT_EQ(listed.out, "");
     EXPECT_EQ(StopScheduler(), 0) << Output();
     EXPECT_TRUE(ReadSchedule().empty());
+}
+
+// Every change posts the active event again (tune, the 2 s pause, record), so a stream
+// of changes keeps the recorder busy all along: the clock still moves the events on time,
+// and the calls they ask for follow the pass in progress.
+TEST_F(SchedulerRecordingTest, AStreamOfChangesNeverHoldsUpTheClock) {
+    StartBus();
+    StartRecorder();
+    const std::time_t now = std::time(nullptr);
+    const std::time_t firstStart = now + 4;
+    const std::time_t firstEnd = firstStart + 16;
+    const std::time_t secondStart = firstEnd + 8;
+    const std::time_t secondEnd = secondStart + 6;
+    CItemArray items;
+    for (const auto& [start, end, sid] :
+         {std::tuple{firstStart, firstEnd, 28106}, std::tuple{secondStart, secondEnd, 28107}}) {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = "Station " + std::to_string(sid);
+        item->m_dtStart = LocalTime(start);
+        item->m_dtEnd = LocalTime(end);
+        item->m_nTransportStreamId = 1101;
+        item->m_nServiceId = sid;
+        item->m_nStatus = EventStatus::on;
+        items.push_back(std::move(item));
+    }
+    WriteSchedule(items);
+    StartScheduler();
+
+    // A new event file every half second, from before the first start to after the
+    // second end (events far ahead, each on a station of its own so none is a duplicate).
+    const auto steadyNow = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    // The stand-in logs the steady clock; this is where the wall clock's seconds fall on it.
+    const long long offset = steadyNow() - static_cast<long long>(std::time(nullptr)) * 1000;
+    const auto steadyAt = [offset](std::time_t wall) {
+        return static_cast<long long>(wall) * 1000 + offset;
+    };
+    for (int i = 0; std::time(nullptr) < secondEnd + 4; ++i) {
+        EventFileText event;
+        event.station = "Flood " + std::to_string(i);
+        SetGuideTimes(event, now + 86400, now + 90000);
+        const std::string file = DataFile("flood" + std::to_string(i % 8) + ".tvpi");
+        TempFolder::WriteFile(file, event.Text());
+        Call("KoraScheduler.System", "Execute",
+             {QString::fromStdString("[Open(\"" + file + "\")]")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    long long firstStop = -1;
+    long long secondTune = -1;
+    int tunes = 0;
+    for (const test::LoggedCall& call : Logged()) {
+        tunes += call.call == kTune ? 1 : 0;
+        if (call.call == kStop && firstStop < 0 && call.milliseconds >= steadyAt(firstEnd)) {
+            firstStop = call.milliseconds;
+        }
+        if (call.call == "Invoke 19 i:1101 i:28107" && secondTune < 0) {
+            secondTune = call.milliseconds;
+        }
+    }
+    ASSERT_GE(firstStop, 0) << "the first recording was never stopped";
+    ASSERT_GE(secondTune, 0) << "the second event was never tuned";
+    // Within the pass in progress (the stand-in's calls and the 2 s pause) and a tick.
+    EXPECT_LT(firstStop - steadyAt(firstEnd), 5000);
+    EXPECT_GE(secondTune, steadyAt(secondStart));
+    EXPECT_LT(secondTune - steadyAt(secondStart), 5000);
+    EXPECT_GT(tunes, 2) << "the first was posted again with the changes";
+    EXPECT_EQ(StopScheduler(), 0) << Output();
+    EXPECT_EQ(Output().find("was not recorded"), std::string::npos) << Output();
 }
 
 TEST_F(SchedulerRecordingTest, EndingWhileTheRecorderHangsSavesAndEndsAtOnce) {

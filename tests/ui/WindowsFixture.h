@@ -30,7 +30,10 @@ namespace kora::test {
 class FakeClock : public IClock {
 public:
     std::int64_t NowMilliseconds() override { return now; }
+    // The awake clock goes with `now` unless a test sets it (a machine that slept).
+    std::int64_t AwakeMilliseconds() override { return awake < 0 ? now : awake; }
     std::int64_t now = 0;
+    std::int64_t awake = -1;
 };
 
 class CountingChime : public IChime {
