@@ -287,6 +287,8 @@ TEST_F(SchedulerRecordingTest, AStreamOfChangesNeverHoldsUpTheClock) {
     }
     ASSERT_GE(firstStop, 0) << "the first recording was never stopped";
     ASSERT_GE(secondTune, 0) << "the second event was never tuned";
+    std::printf("stopped %lld ms after its end; the second tuned %lld ms after its start\n",
+                firstStop - steadyAt(firstEnd), secondTune - steadyAt(secondStart));
     // Within the pass in progress (the stand-in's calls and the 2 s pause) and a tick.
     EXPECT_LT(firstStop - steadyAt(firstEnd), 5000);
     EXPECT_GE(secondTune, steadyAt(secondStart));
