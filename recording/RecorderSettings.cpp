@@ -9,6 +9,16 @@
 #include <QStringList>
 
 namespace kora::recording {
+namespace {
+
+// A whole number within its bounds, else the default (a typing error costs no recording).
+int Whole(const QSettings& file, const char* key, int fallback, int lowest, int highest) {
+    bool number = false;
+    const int value = file.value(QLatin1String(key)).toInt(&number);
+    return number && value >= lowest && value <= highest ? value : fallback;
+}
+
+} // namespace
 
 RecorderSettings RecorderSettings::Load() {
     RecorderSettings settings;
@@ -38,6 +48,14 @@ RecorderSettings RecorderSettings::Load() {
     if (number) {
         settings.minimumFreeMiB = minimum;
     }
+    settings.adapter = Whole(file, "Adapter", settings.adapter, 0, 255);
+    settings.graceMinutes = Whole(file, "GraceMinutes", settings.graceMinutes, 0, 24 * 60);
+    settings.longestHours = Whole(file, "LongestHours", settings.longestHours, 1, 48);
+    for (const QString& word : file.value(QStringLiteral("AfterRecording")).toStringList()) {
+        settings.afterRecording.push_back(word.toStdString());
+    }
+    settings.afterRecordingSeconds =
+        Whole(file, "AfterRecordingSeconds", settings.afterRecordingSeconds, 1, 24 * 3600);
     return settings;
 }
 

@@ -18,6 +18,17 @@ struct RecorderSettings {
     std::string fileNameTemplate;
     // MinimumFreeMiB: a recording is not started with less free space in the folder.
     unsigned long long minimumFreeMiB = 1024;
+    // Adapter: the DVB adapter dvbv5-zap tunes (/dev/dvb/adapterN).
+    int adapter = 0;
+    // GraceMinutes: a recording with no end call goes on this long past its event's end.
+    int graceMinutes = 10;
+    // LongestHours: no recording goes on longer, whatever the scheduler says or fails to say.
+    int longestHours = 8;
+    // AfterRecording: a program and its arguments run when a recording is complete, with
+    // {file}, {station} and {title} replaced in each argument (never through a shell).
+    std::vector<std::string> afterRecording;
+    // AfterRecordingSeconds: how long that program may run before it is stopped.
+    int afterRecordingSeconds = 600;
 
     std::string settingsPath;
     std::string channelFolder;
