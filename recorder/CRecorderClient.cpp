@@ -1,5 +1,7 @@
 #include "recorder/CRecorderClient.h"
 
+#include "recorder/RecorderError.h"
+
 namespace kora {
 
 bool CRecorderClient::ConnectRecorder() {
@@ -10,8 +12,11 @@ bool CRecorderClient::ConnectRecorder() {
         if (m_bus.RecorderActivatable()) {
             launched = m_bus.LaunchRecorder();
         }
+        const bool started = !launched.empty();
         m_pRecorder = std::make_unique<RecorderConnection>(m_bus, std::move(launched));
-        m_sleeper.Sleep(kLaunchPause); // time for a freshly started recorder to come up
+        if (started) {
+            m_sleeper.Sleep(kLaunchPause); // time for a freshly started recorder to come up
+        }
     } else if (!m_pRecorder || m_pRecorder->Owner() != owner) {
         // The first connection, or the recorder it was bound to has left and another runs:
         // bind to the one running now rather than keep calling one that is gone.
@@ -20,9 +25,20 @@ bool CRecorderClient::ConnectRecorder() {
     return true;
 }
 
+std::string CRecorderClient::Identity(const CItem& event) {
+    std::string identity = event.m_strStation;
+    identity += '\x1f';
+    identity.append(reinterpret_cast<const char*>(&event.m_dtStart.m_dt), sizeof(double));
+    return identity;
+}
+
 void CRecorderClient::PostEvent(const CItem& event) {
     m_bRecording = true;
+    m_recorded = Identity(event);
     ConnectRecorder();
+    if (m_pRecorder->IsEmpty()) {
+        throw RecorderError(kNoRecorder, kNoRecorderName);
+    }
     m_pRecorder->InvokeHelper(kTuneDispid, RecorderConnection::ResultType::boolean,
                               {event.m_nTransportStreamId, event.m_nServiceId});
     m_pRecorder->InvokeHelper(kDispid14, RecorderConnection::ResultType::i2, {});
@@ -41,13 +57,14 @@ void CRecorderClient::StopRecording() {
         m_pRecorder->InvokeHelper(kRecordDispid, RecorderConnection::ResultType::i2, {kRecordOff});
     }
     m_bRecording = false;
+    m_recorded.clear();
 }
 
 void CRecorderClient::UpdateRecorder(const CItem& event) {
     if (event.m_nStatus == EventStatus::active) {
         PostEvent(event);
     }
-    if (event.m_nStatus == EventStatus::off && m_bRecording) {
+    if (event.m_nStatus == EventStatus::off && m_bRecording && Identity(event) == m_recorded) {
         StopRecording();
     }
 }

@@ -15,6 +15,12 @@ namespace kora {
 //
 // A failing call raises RecorderError, which this class does not catch: the operation
 // ends at that call and the recording flag keeps the value it had then.
+//
+// It keeps which event it posted last (its station and exact start), so that an event
+// turning off stops the recording only when it is the one being recorded: another event's
+// end must not cut a recording in two. When no recorder answers on the bus (none is
+// installed, or starting it failed) a post fails with kNoRecorder, so that the event is
+// counted as failed rather than expiring in silence.
 class CRecorderClient {
 public:
     static constexpr std::int32_t kTuneDispid = 19;
@@ -24,21 +30,29 @@ public:
     static constexpr std::int32_t kRecordOff = 0;
     static constexpr std::chrono::milliseconds kLaunchPause{10000};
     static constexpr std::chrono::milliseconds kRecordPause{2000};
+    static constexpr const char* kNoRecorder = "no recorder answers on the bus";
+    static constexpr const char* kNoRecorderName = "org.koravia.KoraScheduler.Error.NoRecorder";
+
+    // Which event a post was for: its station and its exact start.
+    static std::string Identity(const CItem& event);
 
     CRecorderClient(IRecorderBus& bus, ISleeper& sleeper) : m_bus(bus), m_sleeper(sleeper) {}
 
     // Makes sure there is a connection to the running recorder, starting it when none
-    // runs (then pausing 10 s). Always true.
+    // runs (then pausing 10 s). Always true; the connection is empty when none could be
+    // started (then without the pause: nothing is coming up).
     bool ConnectRecorder();
     // Tunes the recorder to the event's station and starts recording, whatever the
     // event's state.
     void PostEvent(const CItem& event);
     // Tells the recorder to stop recording; no call when there is no connection.
     void StopRecording();
-    // Posts an active event; then, for an off event while recording, stops.
+    // Posts an active event; then, for an off event while it is being recorded, stops.
     void UpdateRecorder(const CItem& event);
 
     bool IsRecording() const { return m_bRecording; }
+    // The identity of the event posted last while recording (empty: none).
+    const std::string& Recorded() const { return m_recorded; }
     const RecorderConnection* Connection() const { return m_pRecorder.get(); }
 
 private:
@@ -46,6 +60,7 @@ private:
     ISleeper& m_sleeper;
     std::unique_ptr<RecorderConnection> m_pRecorder;
     bool m_bRecording = false;
+    std::string m_recorded;
 };
 
 } // namespace kora

@@ -133,10 +133,7 @@ namespace {
 
 // Which event the recorder was handed: its station and its exact start.
 std::string PostedIdentity(const CItem& item) {
-    std::string identity = item.m_strStation;
-    identity += '\x1f';
-    identity.append(reinterpret_cast<const char*>(&item.m_dtStart.m_dt), sizeof(double));
-    return identity;
+    return CRecorderClient::Identity(item);
 }
 
 // What the recorder rule reads of an event, and what a failure's report names.
@@ -308,14 +305,33 @@ void ScheduleEngine::StartRecorderPass() {
             }
         }
     }
-    if (!posts && !(stops && m_client.IsRecording())) {
+    // The event being recorded has left the schedule (cancelled, deleted, changed): its
+    // recording must not go on with no end.
+    bool stopRemoved = false;
+    if (m_client.IsRecording() && !m_client.Recorded().empty()) {
+        const std::string& recorded = m_client.Recorded();
+        stopRemoved =
+            std::none_of(m_doc.m_items.begin(), m_doc.m_items.end(),
+                         [&](const auto& item) { return PostedIdentity(*item) == recorded; }) &&
+            std::none_of(events.begin(), events.end(),
+                         [&](const CItem& item) { return PostedIdentity(item) == recorded; });
+        if (stopRemoved) {
+            CItem removed = m_recordedEvent.value_or(CItem{});
+            removed.m_nStatus = EventStatus::off;
+            events.insert(events.begin(), std::move(removed));
+        }
+    }
+    if (!posts && !stopRemoved && !(stops && m_client.IsRecording())) {
         return;
     }
     // Which event the calls are for, so that a failure can name it.
     auto current = std::make_shared<std::atomic<std::size_t>>(0);
     RunOnRecorder(
-        [this, events, current] {
-            for (std::size_t i = 0; i < events.size(); ++i) {
+        [this, events, current, stopRemoved] {
+            if (stopRemoved) {
+                m_client.StopRecording();
+            }
+            for (std::size_t i = stopRemoved ? 1 : 0; i < events.size(); ++i) {
                 current->store(i);
                 m_client.UpdateRecorder(events[i]);
             }
@@ -376,12 +392,38 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
     m_applyingPending = false;
     emit waitingFor(QString());
     emit recorderBusyChanged(false);
+    NoteRecordedEvent();
     if (failure) {
         m_messages.ShowMessage(*failure, IMessageSink::Icon::stop);
     }
     if (m_refreshAgain && !m_worker.IsBusy() && !m_shuttingDown) {
         m_refreshAgain = false;
         StartRecorderPass();
+    }
+}
+
+void ScheduleEngine::NoteRecordedEvent() {
+    std::optional<CItem> now;
+    if (m_client.IsRecording()) {
+        const std::string& recorded = m_client.Recorded();
+        for (const auto& item : m_doc.m_items) {
+            if (PostedIdentity(*item) == recorded) {
+                now = RuleCopy(*item);
+                break;
+            }
+        }
+        if (!now && m_recordedEvent && PostedIdentity(*m_recordedEvent) == recorded) {
+            now = m_recordedEvent; // gone from the schedule meanwhile: the next pass stops it
+        }
+    }
+    const auto same = [](const std::optional<CItem>& a, const std::optional<CItem>& b) {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->m_strStation == b->m_strStation && a->m_strTitle == b->m_strTitle &&
+                       a->m_dtStart == b->m_dtStart && a->m_dtEnd == b->m_dtEnd));
+    };
+    if (!same(now, m_recordedEvent)) {
+        m_recordedEvent = std::move(now);
+        emit recordingChanged();
     }
 }
 

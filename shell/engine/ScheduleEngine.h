@@ -143,6 +143,9 @@ public:
     CSfxSettings& Options() { return *m_options; }
     CSfxRecordingOptions& RecordingOptions() { return *m_recordingOptions; }
     bool IsRecorderBusy() const { return m_worker.IsBusy(); }
+    // The event the recorder was told to record last, as it stood after the calls; none
+    // when nothing is being recorded.
+    const std::optional<CItem>& RecordedEvent() const { return m_recordedEvent; }
     bool IsClockRunning() const { return m_timer.IsActive(); }
 
     // A tick this long after the one before means the machine slept or the process was
@@ -186,6 +189,8 @@ signals:
     void eventsMissed(const std::vector<kora::ScheduleEngine::MissedEvent>& missed);
     // A call to the recorder for this event failed with the recorder's message.
     void postFailed(const kora::CItem& event, const QString& message);
+    // RecordedEvent has changed.
+    void recordingChanged();
 
 private:
     // The hourly chime, as long as the PlayChime option is on.
@@ -208,6 +213,7 @@ private:
     void RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent = {});
     void PauseChanged(std::chrono::milliseconds pause);
     void RecorderCallsDone(std::optional<std::string> failure);
+    void NoteRecordedEvent();
 
     IMessageSink& m_messages;
     IClock& m_clock;
@@ -233,6 +239,7 @@ private:
     // Events that turned off while the recorder was being called: their refresh comes
     // after the pass, when they may be expired already, and it still owes their stop.
     std::vector<CItem> m_owedStops;
+    std::optional<CItem> m_recordedEvent;
     bool m_applyingPending = false;
     bool m_shuttingDown = false;
     bool m_callStillRunning = false;

@@ -133,10 +133,13 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
 }
 
 void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
-    Note(EntryOf(event, "failed", message.toStdString(), m_nowUtc), event,
-         QStringLiteral("Recording failed"),
-         QString::fromStdString(EventWords::Describe(event) + ": the recorder answered: ") +
-             message);
+    const bool noRecorder = message == QLatin1String(CRecorderClient::kNoRecorder);
+    Note(
+        EntryOf(event, "failed", message.toStdString(), m_nowUtc), event,
+        QStringLiteral("Recording failed"),
+        QString::fromStdString(EventWords::Describe(event) +
+                               (noRecorder ? " was not recorded: " : ": the recorder answered: ")) +
+            message + (noRecorder ? QStringLiteral(".") : QString()));
 }
 
 void OutcomeKeeper::Interrupted(const std::vector<CItem>& recording, bool sleep) {

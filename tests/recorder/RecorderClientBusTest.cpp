@@ -42,20 +42,23 @@ TEST_F(RecorderClientBusTest, TheRealPauseLiesBetweenPrepareAndRecord) {
     EXPECT_GE(logged[2].milliseconds - logged[1].milliseconds, 2000);
 }
 
-TEST_F(RecorderClientBusTest, WithoutARecorderThePausesAreTakenAndNothingIsCalled) {
+TEST_F(RecorderClientBusTest, WithoutARecorderAPostFailsAtOnceAndSaysSo) {
     StartBus();
     CRecorderClient client(Bus(), m_sleeper);
-    client.PostEvent(Event(EventStatus::active));
-    EXPECT_EQ(m_sleeper.pauses, (std::vector<long long>{10000, 2000}));
-    EXPECT_TRUE(client.IsRecording());
-    ASSERT_NE(client.Connection(), nullptr);
-    EXPECT_TRUE(client.Connection()->IsEmpty());
-
-    client.StopRecording(); // nothing to stop, nothing to fail
-    EXPECT_FALSE(client.IsRecording());
-
-    client.PostEvent(Event(EventStatus::active)); // tries again, with another pause
-    EXPECT_EQ(m_sleeper.pauses, (std::vector<long long>{10000, 2000, 10000, 2000}));
+    for (int attempt = 0; attempt < 2; ++attempt) { // each post tries again
+        try {
+            client.PostEvent(Event(EventStatus::active));
+            ADD_FAILURE() << "a post with no recorder succeeded";
+        } catch (const RecorderError& error) {
+            EXPECT_STREQ(error.what(), CRecorderClient::kNoRecorder);
+            EXPECT_EQ(error.name(), CRecorderClient::kNoRecorderName);
+        }
+        EXPECT_TRUE(m_sleeper.pauses.empty()) << "nothing was started, so nothing is waited for";
+        ASSERT_NE(client.Connection(), nullptr);
+        EXPECT_TRUE(client.Connection()->IsEmpty());
+        client.StopRecording(); // nothing to stop, nothing to fail
+        EXPECT_FALSE(client.IsRecording());
+    }
 }
 
 TEST_F(RecorderClientBusTest, AnActivatableRecorderIsStartedByTheBus) {
@@ -72,11 +75,19 @@ TEST_F(RecorderClientBusTest, AnActivatableRecorderIsStartedByTheBus) {
 }
 
 TEST_F(RecorderClientBusTest, UpdateRecorderRules) {
-    const CItem activeA = Event(EventStatus::active, 1, 2);
-    const CItem activeB = Event(EventStatus::active, 3, 4);
-    const CItem off = Event(EventStatus::off, 5, 6);
-    const CItem on = Event(EventStatus::on, 7, 8);
-    const CItem expired = Event(EventStatus::expired, 9, 10);
+    const auto event = [](const char* station, EventStatus status, std::int32_t tsid,
+                          std::int32_t sid) {
+        CItem item = Event(status, tsid, sid);
+        item.m_strStation = station;
+        return item;
+    };
+    const CItem activeA = event("A", EventStatus::active, 1, 2);
+    const CItem offA = event("A", EventStatus::off, 1, 2);
+    const CItem activeB = event("B", EventStatus::active, 3, 4);
+    const CItem offB = event("B", EventStatus::off, 3, 4);
+    const CItem off = event("C", EventStatus::off, 5, 6);
+    const CItem on = event("D", EventStatus::on, 7, 8);
+    const CItem expired = event("E", EventStatus::expired, 9, 10);
     const std::string tuneA = "Invoke 19 i:1 i:2";
     const std::string tuneB = "Invoke 19 i:3 i:4";
     const struct {
@@ -90,13 +101,18 @@ TEST_F(RecorderClientBusTest, UpdateRecorderRules) {
         {"every refresh posts again",
          {{activeA}, {activeA}},
          {tuneA, kPrepare, kRecord, tuneA, kPrepare, kRecord}},
-        {"an off event before an active one",
+        {"another event turning off does not cut the recording",
          {{off, activeA}, {off, activeA}},
-         {tuneA, kPrepare, kRecord, kStop, tuneA, kPrepare, kRecord}},
-        {"an off event after an active one", {{activeA, off}}, {tuneA, kPrepare, kRecord, kStop}},
+         {tuneA, kPrepare, kRecord, tuneA, kPrepare, kRecord}},
+        {"the recorded event turning off stops it",
+         {{activeA}, {offA}},
+         {tuneA, kPrepare, kRecord, kStop}},
+        {"the last posted event is the recorded one",
+         {{activeA, activeB}, {offA, activeB}, {offA, offB}},
+         {tuneA, kPrepare, kRecord, tuneB, kPrepare, kRecord, tuneB, kPrepare, kRecord, kStop}},
         {"a stop only while recording", {{off, on, expired}, {off}}, {}},
         {"one stop, then the flag is clear",
-         {{activeA}, {off, off}, {off}},
+         {{activeA}, {offA, offA}, {offA}},
          {tuneA, kPrepare, kRecord, kStop}},
     };
     StartBus();

@@ -176,6 +176,66 @@ TEST_F(SchedulerRecordingTest, AFailingRecorderIsShownAndTheClockGoesOn) {
     EXPECT_EQ(StopScheduler(), 0);
 }
 
+// A recording ends with its own event only: another event's end, an unrelated change,
+// posts the recorded event again without a stop in between (a real recorder would cut its
+// file in two), and the recorded event's removal stops it (else it records with no end).
+TEST_F(SchedulerRecordingTest, ARecordingIsCutOnlyByItsOwnEventAndEndsWhenThatGoes) {
+    StartBus();
+    StartRecorder();
+    const std::time_t now = std::time(nullptr);
+    const std::time_t start = now - now % 60 - 3600;
+    const std::string date = UtcText(start - 7200, "%Y%m%d");
+    const std::string time = UtcText(start - 7200, "%H:%M");
+    ScheduleEvent(start, now + 3600, EventStatus::active);
+    CItemArray items = ReadSchedule();
+    // Its start as an import computes it, so that a cancel finds it.
+    items[0]->m_dtStart = EpgTimeText::Compose(date, time) + COleDateTimeSpan::FromWholeHours(2);
+    // Before it in the list, an event that was turned off.
+    auto other = std::make_unique<CItem>(*items[0]);
+    other->m_strStation = "Station 2";
+    other->m_nStatus = EventStatus::off;
+    items.insert(items.begin(), std::move(other));
+    WriteSchedule(items);
+    StartScheduler();
+    ASSERT_TRUE(WaitForCalls(3, 10));
+
+    // An unrelated change: a future event arrives.
+    EventFileText future;
+    SetGuideTimes(future, now + 7200, now + 9000);
+    const std::string path = DataFile("future.tvpi");
+    TempFolder::WriteFile(path, future.Text());
+    ASSERT_EQ(Run({path}).exitCode, 0);
+    ASSERT_TRUE(WaitForCalls(6, 10)) << Output();
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{kTune, kPrepare, kRecord, kTune, kPrepare, kRecord}));
+
+    const QDBusMessage reply =
+        Call("KoraScheduler.IKoraScheduler", "CancelEvent",
+             {"Station 1", QString::fromStdString(date), QString::fromStdString(time)});
+    ASSERT_TRUE(reply.arguments().value(0).toBool()) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(WaitForCalls(7, 10)) << Output();
+    EXPECT_EQ(Calls().back(), kStop);
+    EXPECT_EQ(StopScheduler(), 0) << Output();
+    EXPECT_EQ(Calls().size(), 7u);
+}
+
+// With no recorder on the bus the event is not recorded, and the user hears why.
+TEST_F(SchedulerRecordingTest, NoRecorderOnTheBusIsAFailedRecording) {
+    StartBus();
+    const std::time_t now = std::time(nullptr);
+    ScheduleEvent(now - 60, now + 3);
+    StartScheduler();
+    EXPECT_TRUE(WaitFor([this] {
+        return Output().find("KoraScheduler: no recorder answers on the bus\n") !=
+               std::string::npos;
+    })) << Output();
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; }, 10)) << EventsJson();
+    EXPECT_EQ(StopScheduler(), 0);
+    const test::ProcessResult journal = Run({"--journal"});
+    EXPECT_NE(journal.out.find("failed  Station 1  \"News\""), std::string::npos) << journal.out;
+    EXPECT_NE(journal.out.find("no recorder answers on the bus"), std::string::npos) << journal.out;
+}
+
 TEST_F(SchedulerRecordingTest, CallersAreAnsweredWhileTheRecorderTakesItsTime) {
     StartBus();
     StartRecorder({"--delay", "1500"}); // the post takes 1.5 + 1.5 + 2 + 1.5 seconds
