@@ -184,7 +184,7 @@ std::optional<QString> RecordingControl::StartRecording(const Channel& channel) 
     }
     HttpStreamCopy* copy = recording->copy.get();
     connect(copy, &HttpStreamCopy::dropped, this, [this, copy](const QString& why) {
-        m_log << "kora-recorder: " << PrintableText::Of(copy->Url().toString().toStdString())
+        m_log << "kora-recorder: " << PrintableText::Of(copy->Source().toStdString())
               << " stopped (" << PrintableText::Of(why.toStdString()) << "); connecting again\n";
     });
     connect(copy, &HttpStreamCopy::failed, this, [this, copy](const QString& why) {
