@@ -2,7 +2,7 @@
 
 #include "core/PrintableText.h"
 #include "recording/files/RecordingName.h"
-#include "recording/sources/HttpStreamCopy.h"
+#include "recording/sources/StreamSources.h"
 
 #include <ostream>
 #include <sys/statvfs.h>
@@ -19,18 +19,12 @@ QString Text(const std::string& text) {
     return QString::fromStdString(PrintableText::Of(text));
 }
 
-bool Recordable(const Channel& channel) {
-    const QString scheme = QUrl(QString::fromStdString(channel.address)).scheme().toLower();
-    return channel.source == ChannelSource::stream &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 } // namespace
 
 struct RecordingControl::Recording {
     const Channel* channel = nullptr;
     std::optional<RecordingFile> file;
-    std::unique_ptr<HttpStreamCopy> copy;
+    std::unique_ptr<StreamCopy> copy;
 };
 
 RecordingControl::RecordingControl(RecorderSettings settings, ChannelList channels,
@@ -70,15 +64,13 @@ void RecordingControl::Prepare(std::function<void(std::optional<QString>)> done)
         done(std::nullopt); // flowing already
         return;
     }
-    if (!Recordable(*m_chosen)) {
-        done(
-            Text(m_chosen->name) +
-            QStringLiteral(": this version of kora-recorder records HTTP and HTTPS streams only."));
+    if (const std::optional<QString> why = WhyNotRecordable(*m_chosen)) {
+        done(Text(m_chosen->name) + QStringLiteral(": ") + *why);
         return;
     }
     delete std::exchange(m_prepared, nullptr);
     m_preparedFor = m_chosen;
-    auto* copy = new HttpStreamCopy(m_network, QUrl(QString::fromStdString(m_chosen->address)), -1);
+    StreamCopy* copy = MakeStreamCopy(*m_chosen, m_settings, m_network, -1).release();
     m_prepared = copy;
     const Channel* channel = m_chosen;
     auto answer = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(done));
@@ -97,8 +89,8 @@ void RecordingControl::Prepare(std::function<void(std::optional<QString>)> done)
             copy->deleteLater();
         }
     };
-    connect(copy, &HttpStreamCopy::firstBytes, this, [once] { once(std::nullopt); });
-    connect(copy, &HttpStreamCopy::dropped, this, [copy, fail](const QString& why) {
+    connect(copy, &StreamCopy::firstBytes, this, [once] { once(std::nullopt); });
+    connect(copy, &StreamCopy::dropped, this, [copy, fail](const QString& why) {
         if (copy->Bytes() == 0) {
             fail(why);
         }
@@ -135,10 +127,8 @@ std::string RecordingControl::Folder() const {
 }
 
 std::optional<QString> RecordingControl::StartRecording(const Channel& channel) {
-    if (!Recordable(channel)) {
-        return Text(channel.name) +
-               QStringLiteral(
-                   ": this version of kora-recorder records HTTP and HTTPS streams only.");
+    if (const std::optional<QString> why = WhyNotRecordable(channel)) {
+        return Text(channel.name) + QStringLiteral(": ") + *why;
     }
     const std::string folder = Folder();
     QDir().mkpath(QString::fromStdString(folder));
@@ -177,17 +167,16 @@ std::optional<QString> RecordingControl::StartRecording(const Channel& channel) 
         recording->copy->disconnect(this);
         recording->copy->WriteTo(recording->file->Descriptor());
     } else {
-        recording->copy = std::make_unique<HttpStreamCopy>(
-            m_network, QUrl(QString::fromStdString(channel.address)),
-            recording->file->Descriptor());
+        recording->copy =
+            MakeStreamCopy(channel, m_settings, m_network, recording->file->Descriptor());
         recording->copy->Start();
     }
-    HttpStreamCopy* copy = recording->copy.get();
-    connect(copy, &HttpStreamCopy::dropped, this, [this, copy](const QString& why) {
+    StreamCopy* copy = recording->copy.get();
+    connect(copy, &StreamCopy::dropped, this, [this, copy](const QString& why) {
         m_log << "kora-recorder: " << PrintableText::Of(copy->Source().toStdString())
               << " stopped (" << PrintableText::Of(why.toStdString()) << "); connecting again\n";
     });
-    connect(copy, &HttpStreamCopy::failed, this, [this, copy](const QString& why) {
+    connect(copy, &StreamCopy::failed, this, [this, copy](const QString& why) {
         m_log << "kora-recorder: writing the recording failed ("
               << PrintableText::Of(why.toStdString()) << "); what was recorded is kept\n";
         // Not within the copy's own signal: ending the recording deletes it.

@@ -16,7 +16,7 @@ class QNetworkAccessManager;
 
 namespace kora::recording {
 
-class HttpStreamCopy;
+class StreamCopy;
 
 // What the scheduler's three calls do, in the order it makes them: tune chooses a channel
 // by its two numbers, prepare opens its source (so that data flows when the record call
@@ -60,7 +60,7 @@ private:
     std::ostream& m_log;
     const Channel* m_chosen = nullptr;
     // A source opened by prepare and not recorded yet, and the channel it is for.
-    HttpStreamCopy* m_prepared = nullptr;
+    StreamCopy* m_prepared = nullptr;
     const Channel* m_preparedFor = nullptr;
     std::unique_ptr<Recording> m_recording;
 };
