@@ -392,7 +392,7 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
     m_applyingPending = false;
     emit waitingFor(QString());
     emit recorderBusyChanged(false);
-    NoteRecordedEvent();
+    NoteRecordedEvent(failure.has_value());
     if (failure) {
         m_messages.ShowMessage(*failure, IMessageSink::Icon::stop);
     }
@@ -402,9 +402,10 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
     }
 }
 
-void ScheduleEngine::NoteRecordedEvent() {
+void ScheduleEngine::NoteRecordedEvent(bool failed) {
     std::optional<CItem> now;
-    if (m_client.IsRecording()) {
+    // After a failed call the recorder may record nothing: nothing is said to be recorded.
+    if (m_client.IsRecording() && !failed) {
         const std::string& recorded = m_client.Recorded();
         for (const auto& item : m_doc.m_items) {
             if (PostedIdentity(*item) == recorded) {

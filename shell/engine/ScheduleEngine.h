@@ -213,7 +213,7 @@ private:
     void RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent = {});
     void PauseChanged(std::chrono::milliseconds pause);
     void RecorderCallsDone(std::optional<std::string> failure);
-    void NoteRecordedEvent();
+    void NoteRecordedEvent(bool failed);
 
     IMessageSink& m_messages;
     IClock& m_clock;

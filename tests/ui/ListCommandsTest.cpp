@@ -1,6 +1,7 @@
 // The list's commands, the dialogs they open, and what goes on behind those dialogs.
 #include "ui/window/ListCommands.h"
 
+#include "shell/reliability/EventWords.h"
 #include "tests/ui/WindowsFixture.h"
 #include "ui/dialogs/ChangeEventDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
@@ -61,7 +62,7 @@ TEST_F(ListCommandsTest, SelectAllThenChangeActsOnTheMarkOnly) {
     EXPECT_EQ(station, "B");
 }
 
-TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndNoRecorderCall) {
+TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndStopsTheRecording) {
     StartWithEvents();
     int refreshes = 0;
     QObject::connect(List().model(), &QAbstractItemModel::modelReset,
@@ -74,17 +75,26 @@ TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndNoRecorde
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(Doc().IsModified());
     WaitForRecorder();
-    EXPECT_EQ(recorder.Calls().size(), 3u) << "the recording goes on";
+    // The recorded event is gone: its recording must not go on with no end.
+    EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{"19 1101 28106", "14", "9 -1", "9 0"}));
     EXPECT_FALSE(Do(Command::closeWindow)->isEnabled()) << "Close needs a selection";
 }
 
+// The status bar and the tray say what is being recorded, until it stops.
 TEST_F(ListCommandsTest, TurnOffTheRecordedEventStopsIt) {
     StartWithEvents();
+    const QString recording = QString::fromStdString(EventWords::Recording(*Doc().m_items[0]));
+    EXPECT_TRUE(recording.startsWith("Recording \"Active\" on A until "))
+        << recording.toStdString();
+    EXPECT_EQ(Window().statusBar()->currentMessage(), recording);
+    EXPECT_EQ(Tray().ToolTip(), "Koravia Scheduler\n" + recording);
     Mark(0);
     Do(Command::turnOff)->trigger();
     WaitForRecorder();
     EXPECT_EQ(Doc().m_items[0]->m_nStatus, EventStatus::off);
     EXPECT_EQ(recorder.Calls().back(), "9 0");
+    EXPECT_EQ(Window().statusBar()->currentMessage(), "Ready");
+    EXPECT_EQ(Tray().ToolTip(), "Koravia Scheduler");
 }
 
 TEST_F(ListCommandsTest, TurnOffAnExpiredEventShowsOffUntilTheNextTick) {
@@ -204,7 +214,9 @@ TEST_F(ListCommandsTest, InputWaitsWhileTheRecorderIsCalledAndRunsAfterwards) {
     EXPECT_FALSE(frontEnd->InputGate()->IsHolding());
     EXPECT_EQ(frontEnd->InputGate()->Held(), 0u);
     EXPECT_EQ(received.keys, (QStringList{"x", "y", "z"})) << "afterwards, in their order";
-    EXPECT_EQ(Window().statusBar()->currentMessage(), "Ready");
+    EXPECT_EQ(Window().statusBar()->currentMessage().toStdString(),
+              EventWords::Recording(*Doc().m_items[0]))
+        << "the previewed event is being recorded";
     List().removeEventFilter(&received);
 }
 

@@ -191,7 +191,19 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::SetIdleText(const QString& text) {
-    m_idleText = text.isEmpty() ? tr("Ready") : text;
+    m_waitingText = text;
+    ShowIdleText();
+}
+
+void MainWindow::SetRecordingText(const QString& text) {
+    m_recordingText = text;
+    ShowIdleText();
+}
+
+void MainWindow::ShowIdleText() {
+    m_idleText = !m_waitingText.isEmpty()     ? m_waitingText
+                 : !m_recordingText.isEmpty() ? m_recordingText
+                                              : tr("Ready");
     statusBar()->showMessage(m_idleText);
 }
 

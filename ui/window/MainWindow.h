@@ -37,6 +37,8 @@ public:
     // The status bar's text while nothing is pointed at: "Ready", or what the scheduler
     // is waiting for.
     void SetIdleText(const QString& text);
+    // What is being recorded, said while the scheduler waits for nothing (empty: "Ready").
+    void SetRecordingText(const QString& text);
 
 signals:
     // Closed by the user: hidden, the scheduler goes on.
@@ -50,6 +52,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
+    void ShowIdleText();
 
     EventListView* m_list;
     QToolBar* m_toolBar = nullptr;
@@ -58,6 +61,8 @@ private:
     QtPlacementWindow m_placement;
     bool m_hiddenMinimized = false;
     QString m_idleText;
+    QString m_waitingText;
+    QString m_recordingText;
 };
 
 } // namespace kora

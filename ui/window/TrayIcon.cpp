@@ -57,8 +57,20 @@ void TrayIcon::Add(bool withReminder) {
 }
 
 QString TrayIcon::ToolTip() const {
-    const QString name = QStringLiteral("Koravia Scheduler");
-    return m_note.isEmpty() ? name : name + QLatin1Char('\n') + m_note;
+    QString tip = QStringLiteral("Koravia Scheduler");
+    for (const QString& line : {m_recording, m_note}) {
+        if (!line.isEmpty()) {
+            tip += QLatin1Char('\n') + line;
+        }
+    }
+    return tip;
+}
+
+void TrayIcon::SetRecording(const QString& recording) {
+    m_recording = recording;
+    if (m_icon != nullptr) {
+        m_icon->setToolTip(ToolTip());
+    }
 }
 
 void TrayIcon::SetNote(const QString& note) {

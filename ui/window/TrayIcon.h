@@ -32,6 +32,8 @@ public:
     void Remove();
     // A line under the tooltip "Koravia Scheduler" (a warning the user should see).
     void SetNote(const QString& note);
+    // What is being recorded, in the tooltip above any note (empty: nothing).
+    void SetRecording(const QString& recording);
     QString ToolTip() const;
     bool IsPresent() const { return m_present; }
     int RemindersShown() const { return m_remindersShown; }
@@ -54,6 +56,7 @@ private:
     int m_remindersShown = 0;
     bool m_singleActivationShows;
     QString m_note;
+    QString m_recording;
 };
 
 } // namespace kora

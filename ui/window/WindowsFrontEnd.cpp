@@ -3,6 +3,7 @@
 #include "shell/CommandLine.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "shell/reliability/EventWords.h"
 #include "store/CSfxWindowPos.h"
 #include "store/IProfile.h"
 #include "ui/Artwork.h"
@@ -108,6 +109,13 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
     connect(&engine, &ScheduleEngine::recorderBusyChanged, m_gate.get(),
             &UserInputGate::SetHolding);
     connect(&engine, &ScheduleEngine::waitingFor, m_window.get(), &MainWindow::SetIdleText);
+    connect(&engine, &ScheduleEngine::recordingChanged, this, [this, &engine] {
+        const auto& recorded = engine.RecordedEvent();
+        const QString text =
+            recorded ? QString::fromStdString(EventWords::Recording(*recorded)) : QString();
+        m_window->SetRecordingText(text);
+        m_tray->SetRecording(text);
+    });
 }
 
 void WindowsFrontEnd::BindScheduleFileCommands() {
