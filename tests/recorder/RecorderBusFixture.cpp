@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace kora::test {
 namespace {
@@ -42,15 +43,18 @@ void RecorderBusFixture::StartBus(bool activatable, const std::vector<std::strin
                           "[D-BUS Service]\nName=Koravia.Application\nExec=" + m_activatedRecorder +
                               "\n");
     } else if (activatable) {
-        // The shipped activation file, pointed at this build's stand-in.
+        // The activation file's template, pointed at this build's stand-in.
         std::string arguments = " --log " + LogPath("activated.log");
         for (const std::string& option : options) {
             arguments += " " + option;
         }
         std::string text = TempFolder::ReadFile(std::string(KORA_SOURCE_DIR) +
                                                 "/tools/dbus/Koravia.Application.service.in");
-        text.replace(text.find("@KORA_RECORDER_SIM@"), 19, kStandIn);
-        text.replace(text.find("@KORA_RECORDER_SIM_ARGS@"), 24, arguments);
+        for (const auto& [placeholder, value] :
+             {std::pair<std::string, std::string>{"@KORA_RECORDER@", kStandIn},
+              {"@KORA_RECORDER_ARGS@", arguments}}) {
+            text.replace(text.find(placeholder), placeholder.size(), value);
+        }
         m_bus->AddService("Koravia.Application", text);
     }
     if (m_userServices) {
