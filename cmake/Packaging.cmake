@@ -35,11 +35,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KoraScheduler developers")
 set(CPACK_PACKAGE_CONTACT "${KORA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${KORA_PACKAGE_HOMEPAGE}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "recording scheduler for the Koravia DVB recorder")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "recording scheduler and recorder for DVB and network TV")
 set(CPACK_PACKAGE_DESCRIPTION [=[
-Koravia Scheduler keeps a schedule of one-time recordings and drives the
-Koravia DVB recorder over the D-Bus session bus: at an event's start it tunes
-to the station and starts recording, at its end it stops. A media-centre front
+Koravia Scheduler keeps a schedule of one-time recordings and drives a
+recorder over the D-Bus session bus: at an event's start it tunes to the
+station and starts recording, at its end it stops. A media-centre front
 end hands it each recording request as a small XML event file (*.tvpi).
 
 It runs with a window and a tray icon, or without any window as a systemd user
@@ -47,8 +47,14 @@ service. It keeps the computer from sleeping or shutting down while a
 recording is due, wakes it from suspend where the system allows it, and tells
 of overlapping events and of missed, failed or interrupted recordings.
 
-The package includes kora-recorder-sim, a stand-in for the recorder, to try
-the scheduler without a DVB receiver.
+kora-recorder is that recorder: the session bus starts it at the scheduler's
+first call, or it runs as a systemd user service on a recording box. It reads
+dvbv5 channel files and M3U playlists, records DVB cards with dvbv5-zap and
+network streams (HTTP and HTTPS itself; HLS, RTSP, RTP and UDP with ffmpeg)
+into files named by a template, and never overwrites a recording.
+
+kora-recorder-sim, a stand-in that records nothing, is for trying the
+scheduler without a tuner and for tests.
 ]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -65,10 +71,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: the chime loads libpulse-simple with dlopen; the program
 # runs update-mime-database and update-desktop-database for the per-user registration;
-# the scheduler needs a session bus (its user service the per-user one).
+# the scheduler needs a session bus (its user service the per-user one); kora-recorder
+# runs ffmpeg for the streams it does not copy itself, and dvbv5-zap (dvb-tools) for DVB
+# cards, which a box that records network streams only does without.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "default-dbus-session-bus | dbus-session-bus, libpulse0, shared-mime-info, desktop-file-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+    "default-dbus-session-bus | dbus-session-bus, libpulse0, shared-mime-info, desktop-file-utils, ffmpeg")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland, dvb-tools")
 
 # Run by cpack itself, each time it packs.
 set(kora_cpack_config ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
