@@ -4,7 +4,7 @@
 #include "recording/channels/ChannelList.h"
 #include "recording/files/RecordingFile.h"
 #include "recording/files/RecordingName.h"
-#include "recording/sources/HttpStreamCopy.h"
+#include "recording/sources/StreamSources.h"
 
 #include <ostream>
 
@@ -52,12 +52,9 @@ int HandRecording::Run(const RecorderOptions& options, const RecorderSettings& s
             << "). See kora-recorder --channels.\n";
         return 1;
     }
-    const QUrl url(QString::fromStdString(channel->address));
-    const QString scheme = url.scheme().toLower();
-    if (channel->source != ChannelSource::stream ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        err << "kora-recorder: " << PrintableText::Of(channel->name)
-            << ": this build records HTTP and HTTPS streams only.\n";
+    if (const std::optional<QString> why = WhyNotRecordable(*channel)) {
+        err << "kora-recorder: " << PrintableText::Of(channel->name) << ": "
+            << PrintableText::Of(why->toStdString()) << "\n";
         return 1;
     }
 
@@ -91,15 +88,17 @@ int HandRecording::Run(const RecorderOptions& options, const RecorderSettings& s
         << PrintableText::Of(file->PartPath()) << "\n";
 
     QNetworkAccessManager network;
-    HttpStreamCopy copy(network, url, file->Descriptor());
+    const std::unique_ptr<StreamCopy> source =
+        MakeStreamCopy(*channel, settings, network, file->Descriptor());
+    StreamCopy& copy = *source;
     QString failure;
-    QObject::connect(&copy, &HttpStreamCopy::dropped, [&err](const QString& why) {
-        err << "kora-recorder: the stream stopped (" << PrintableText::Of(why.toStdString())
-            << "); connecting again\n";
+    QObject::connect(&copy, &StreamCopy::dropped, [&err](const QString& why) {
+        err << "kora-recorder: the source stopped (" << PrintableText::Of(why.toStdString())
+            << "); opening it again\n";
     });
-    QObject::connect(&copy, &HttpStreamCopy::resumed,
-                     [&err] { err << "kora-recorder: the stream is back\n"; });
-    QObject::connect(&copy, &HttpStreamCopy::failed, [&failure](const QString& why) {
+    QObject::connect(&copy, &StreamCopy::resumed,
+                     [&err] { err << "kora-recorder: the source is back\n"; });
+    QObject::connect(&copy, &StreamCopy::failed, [&failure](const QString& why) {
         failure = why;
         QCoreApplication::exit(0);
     });
@@ -114,7 +113,7 @@ int HandRecording::Run(const RecorderOptions& options, const RecorderSettings& s
         return 1;
     }
     out << PrintableText::Of(*named) << ": " << copy.Bytes() << " bytes\n";
-    for (const HttpStreamCopy::Gap& gap : copy.Gaps()) {
+    for (const StreamCopy::Gap& gap : copy.Gaps()) {
         out << "gap from " << Clock(gap.fromMs) << " to " << Clock(gap.untilMs) << ": "
             << PrintableText::Of(gap.why.toStdString()) << "\n";
     }

@@ -168,7 +168,8 @@ int Application::RunScheduler() {
     if (!PutOnBus()) {
         return 1;
     }
-    m_reliability = std::make_unique<Reliability>(*m_engine, m_frontEnd, *m_profile, SystemBus());
+    m_reliability = std::make_unique<Reliability>(*m_engine, m_frontEnd, *m_profile, SystemBus(),
+                                                  m_service->Connection());
     m_service->SetReliability(&m_reliability->Conflicts(), &m_reliability->Awake());
     const QString missedWhileStopped = m_reliability->StartupSummary();
     m_frontEnd.Attach({*m_engine, *m_service, m_line, *m_profile,

@@ -30,6 +30,11 @@ public:
     int Descriptor() const { return m_fd; }
     const std::string& PartPath() const { return m_part; }
 
+    // The final name becomes `name` (what is learned of a recording while it is written).
+    void Rename(std::string name) {
+        m_name = std::move(name);
+        m_number = 1;
+    }
     // Writes the file out (fsync), closes it and renames it; the final path.
     std::optional<std::string> Finish(std::string& error);
 

@@ -2,8 +2,10 @@
 
 #include "recorder/RecorderBusNames.h"
 #include "recording/channels/ChannelList.h"
+#include "recording/service/AfterRecording.h"
 #include "recording/service/RecorderBusObject.h"
 #include "recording/service/RecordingControl.h"
+#include "recording/service/SchedulerLookup.h"
 #include "recording/service/StopSignals.h"
 
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 
 namespace kora::recording {
@@ -28,6 +32,19 @@ QDBusConnection Bus() {
                                              QStringLiteral("starter"));
     }
     return QDBusConnection::sessionBus();
+}
+
+// Every recording's outcome, for the scheduler's journal and anyone listening.
+void Tell(QDBusConnection& bus, const RecordingOutcome& outcome) {
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(kPath), QString::fromLatin1(RecorderService::kOutcomeInterface),
+        QStringLiteral("RecordingFinished"));
+    signal << outcome.file << outcome.station << outcome.title
+           << static_cast<qint32>(outcome.transportStreamId)
+           << static_cast<qint32>(outcome.serviceId) << static_cast<qint64>(outcome.secondsWanted)
+           << static_cast<qint64>(outcome.secondsRecorded) << static_cast<qint32>(outcome.gaps)
+           << static_cast<qint64>(outcome.gapSeconds) << outcome.error;
+    bus.send(signal);
 }
 
 } // namespace
@@ -48,10 +65,23 @@ int RecorderService::Run(const RecorderSettings& settings, std::ostream& err) {
     err << "\n";
     QNetworkAccessManager network;
     RecordingControl control(settings, std::move(channels), network, err);
+    SchedulerLookup lookup(bus);
+    control.SetEventLookup([&lookup](int transportStreamId, int serviceId, auto answer) {
+        lookup.Ask(transportStreamId, serviceId, std::move(answer));
+    });
+    AfterRecording after(settings.afterRecording, settings.afterRecordingSeconds, err);
+    QObject::connect(&control, &RecordingControl::finished,
+                     [&bus, &after](const RecordingOutcome& outcome) {
+                         Tell(bus, outcome);
+                         const QFileInfo file(outcome.file);
+                         if (file.size() > 0 && file.suffix() != QLatin1String("part")) {
+                             after.Run(outcome);
+                         }
+                     });
     RecorderBusObject object(control);
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, [&control] {
-        control.EndRecording();
+        control.EndRecording(QStringLiteral("kora-recorder was stopped"));
         QCoreApplication::quit();
     });
     if (!bus.registerObject(QString::fromLatin1(kPath), &object, QDBusConnection::ExportAllSlots)) {

@@ -10,8 +10,15 @@ namespace kora::recording {
 // and answers the scheduler's calls until SIGTERM, SIGINT or SIGHUP, which end a recording
 // in progress cleanly first. Returns the exit status: 1 when the name is taken or there is
 // no bus.
+//
+// Each recording that ends is told on the bus as the signal RecordingFinished of
+// kOutcomeInterface on /Koravia/Application: file (s), station (s), title (s), transport
+// stream ID (i), service ID (i), seconds wanted (x; 0: not known), seconds recorded (x),
+// gaps (i), seconds in gaps (x), error (s; empty: it ended when asked).
 class RecorderService {
 public:
+    static constexpr const char* kOutcomeInterface = "org.koravia.Recorder";
+
     static int Run(const RecorderSettings& settings, std::ostream& err);
 };
 

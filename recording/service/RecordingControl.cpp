@@ -4,12 +4,15 @@
 #include "recording/files/RecordingName.h"
 #include "recording/sources/StreamSources.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sys/statvfs.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
 
 namespace kora::recording {
@@ -25,13 +28,36 @@ struct RecordingControl::Recording {
     const Channel* channel = nullptr;
     std::optional<RecordingFile> file;
     std::unique_ptr<StreamCopy> copy;
+    qint64 startedMs = 0;
+    std::optional<ScheduledEvent> event;
 };
 
 RecordingControl::RecordingControl(RecorderSettings settings, ChannelList channels,
                                    QNetworkAccessManager& network, std::ostream& log,
                                    QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_channels(std::move(channels)),
-      m_network(network), m_log(log) {}
+      m_network(network), m_log(log) {
+    m_safetyNet.setSingleShot(true);
+    connect(&m_safetyNet, &QTimer::timeout, this, [this] {
+        if (!m_recording) {
+            return;
+        }
+        const qint64 longest = qint64{m_settings.longestHours} * 3600 * 1000;
+        QString why;
+        if (QDateTime::currentMSecsSinceEpoch() - m_recording->startedMs >= longest) {
+            why = QStringLiteral("it reached %1 hours, the longest a recording may last "
+                                 "(LongestHours)")
+                      .arg(m_settings.longestHours);
+        } else {
+            why = QStringLiteral("no end call came by %1, %2 minutes after the event's end "
+                                 "(GraceMinutes)")
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm")))
+                      .arg(m_settings.graceMinutes);
+        }
+        m_log << "kora-recorder: the recording ends by itself: " << why.toStdString() << "\n";
+        EndRecording(why);
+    });
+}
 
 RecordingControl::~RecordingControl() {
     EndRecording();
@@ -52,7 +78,63 @@ std::optional<QString> RecordingControl::Tune(int transportStreamId, int service
             .arg(files.isEmpty() ? QStringLiteral("no channel files") : files);
     }
     m_chosen = channel;
+    LookUp(*channel);
     return std::nullopt;
+}
+
+void RecordingControl::LookUp(const Channel& channel) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!m_lookup || (m_askedFor == &channel && now - m_askedMs < kAskAgainMs)) {
+        return;
+    }
+    m_askedFor = &channel;
+    m_askedMs = now;
+    QPointer<RecordingControl> self(this);
+    m_lookup(channel.transportStreamId, channel.serviceId,
+             [self, channel = &channel](std::optional<ScheduledEvent> event) {
+                 if (self && event) {
+                     self->Learned(channel, *event);
+                 }
+             });
+}
+
+void RecordingControl::Learned(const Channel* channel, const ScheduledEvent& event) {
+    m_eventFor = channel;
+    m_event = event;
+    if (m_recording && m_recording->channel == channel) {
+        m_recording->event = event;
+        m_recording->file->Rename(NameFor(*channel, event));
+        ArmSafetyNet();
+    }
+}
+
+std::string RecordingControl::NameFor(const Channel& channel,
+                                      const std::optional<ScheduledEvent>& event) const {
+    const QDateTime start =
+        event ? QDateTime::fromMSecsSinceEpoch(event->startMs) : QDateTime::currentDateTime();
+    RecordingName::Fields fields;
+    // Without the scheduler's word the channel names the recording.
+    fields.station = event ? event->station : channel.name;
+    fields.title = event ? event->title : channel.name;
+    fields.channel = channel.name;
+    fields.date = start.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    fields.time = start.toString(QStringLiteral("HH-mm")).toStdString();
+    fields.transportStreamId = channel.transportStreamId;
+    fields.serviceId = channel.serviceId;
+    return RecordingName::Make(m_settings.fileNameTemplate, fields);
+}
+
+void RecordingControl::ArmSafetyNet() {
+    if (!m_recording) {
+        return;
+    }
+    qint64 deadline = m_recording->startedMs + qint64{m_settings.longestHours} * 3600 * 1000;
+    if (m_recording->event) {
+        deadline = std::min(deadline, m_recording->event->endMs +
+                                          qint64{m_settings.graceMinutes} * 60 * 1000);
+    }
+    const qint64 wait = deadline - QDateTime::currentMSecsSinceEpoch();
+    m_safetyNet.start(static_cast<int>(std::clamp<qint64>(wait, 0, qint64{48} * 3600 * 1000)));
 }
 
 void RecordingControl::Prepare(std::function<void(std::optional<QString>)> done) {
@@ -114,7 +196,10 @@ std::optional<QString> RecordingControl::Record(bool on) {
     if (m_recording && m_recording->channel == m_chosen) {
         return std::nullopt; // the same event posted again: the same file goes on
     }
-    EndRecording(); // the last posted event wins
+    if (m_recording) { // the last posted event wins
+        EndRecording(QStringLiteral("the scheduler asked for another channel, ") +
+                     Text(m_chosen->name));
+    }
     return StartRecording(*m_chosen);
 }
 
@@ -144,20 +229,14 @@ std::optional<QString> RecordingControl::StartRecording(const Channel& channel) 
                 .arg(m_settings.minimumFreeMiB);
         }
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    RecordingName::Fields fields;
-    fields.station = channel.name;
-    fields.channel = channel.name;
-    fields.title = "Recording";
-    fields.date = now.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    fields.time = now.toString(QStringLiteral("HH-mm")).toStdString();
-    fields.transportStreamId = channel.transportStreamId;
-    fields.serviceId = channel.serviceId;
     std::string error;
     auto recording = std::make_unique<Recording>();
     recording->channel = &channel;
-    recording->file = RecordingFile::Create(
-        folder, RecordingName::Make(m_settings.fileNameTemplate, fields), error);
+    recording->startedMs = QDateTime::currentMSecsSinceEpoch();
+    if (m_eventFor == &channel) {
+        recording->event = m_event;
+    }
+    recording->file = RecordingFile::Create(folder, NameFor(channel, recording->event), error);
     if (!recording->file) {
         return Text(error);
     }
@@ -174,38 +253,79 @@ std::optional<QString> RecordingControl::StartRecording(const Channel& channel) 
     StreamCopy* copy = recording->copy.get();
     connect(copy, &StreamCopy::dropped, this, [this, copy](const QString& why) {
         m_log << "kora-recorder: " << PrintableText::Of(copy->Source().toStdString())
-              << " stopped (" << PrintableText::Of(why.toStdString()) << "); connecting again\n";
+              << " stopped (" << PrintableText::Of(why.toStdString()) << "); opening it again\n";
     });
     connect(copy, &StreamCopy::failed, this, [this, copy](const QString& why) {
         m_log << "kora-recorder: writing the recording failed ("
               << PrintableText::Of(why.toStdString()) << "); what was recorded is kept\n";
         // Not within the copy's own signal: ending the recording deletes it.
-        QTimer::singleShot(0, this, [this, copy] {
+        QTimer::singleShot(0, this, [this, copy, why] {
             if (m_recording && m_recording->copy.get() == copy) {
-                EndRecording();
+                EndRecording(QStringLiteral("writing failed: ") + why);
             }
         });
     });
     m_log << "kora-recorder: recording " << PrintableText::Of(channel.name) << " into "
           << PrintableText::Of(recording->file->PartPath()) << "\n";
     m_recording = std::move(recording);
+    ArmSafetyNet();
     return std::nullopt;
 }
 
-void RecordingControl::EndRecording() {
+void RecordingControl::EndRecording(const QString& why) {
     if (!m_recording) {
         return;
     }
+    m_safetyNet.stop();
     const std::unique_ptr<Recording> recording = std::move(m_recording);
-    recording->copy->Stop();
+    StreamCopy& copy = *recording->copy;
+    copy.Stop();
+    const qint64 endMs = QDateTime::currentMSecsSinceEpoch();
+
+    RecordingOutcome outcome;
+    outcome.station = QString::fromStdString(recording->event ? recording->event->station
+                                                              : recording->channel->name);
+    outcome.title = QString::fromStdString(recording->event ? recording->event->title
+                                                            : recording->channel->name);
+    outcome.transportStreamId = recording->channel->transportStreamId;
+    outcome.serviceId = recording->channel->serviceId;
+    if (recording->event) {
+        outcome.secondsWanted =
+            std::max<qint64>(0, (recording->event->endMs - recording->event->startMs) / 1000);
+    }
+    // Only the part of each gap that lies within this recording (a source opened ahead
+    // may have had gaps before it).
+    qint64 gapMs = 0;
+    for (const StreamCopy::Gap& gap : copy.Gaps()) {
+        const qint64 from = std::max(gap.fromMs, recording->startedMs);
+        const qint64 until = gap.untilMs == 0 ? endMs : std::min(gap.untilMs, endMs);
+        if (until > from) {
+            gapMs += until - from;
+            ++outcome.gaps;
+        }
+    }
+    outcome.gapSeconds = (gapMs + 500) / 1000;
+    outcome.secondsRecorded =
+        copy.Bytes() == 0 ? 0 : std::max<qint64>(0, (endMs - recording->startedMs - gapMs) / 1000);
+    QStringList problems;
+    if (!why.isEmpty()) {
+        problems << why;
+    }
+    if (copy.Bytes() == 0) {
+        problems << QStringLiteral("nothing came from ") + copy.Source();
+    }
     std::string error;
     const auto named = recording->file->Finish(error);
+    outcome.file = QString::fromStdString(named ? *named : recording->file->PartPath());
     if (!named) {
         m_log << "kora-recorder: " << PrintableText::Of(error) << "\n";
-        return;
+        problems << Text(error);
+    } else {
+        m_log << "kora-recorder: recorded " << PrintableText::Of(*named) << " (" << copy.Bytes()
+              << " bytes, " << outcome.secondsRecorded << " s, " << outcome.gaps << " gaps)\n";
     }
-    m_log << "kora-recorder: recorded " << PrintableText::Of(*named) << " ("
-          << recording->copy->Bytes() << " bytes, " << recording->copy->Gaps().size() << " gaps)\n";
+    outcome.error = problems.join(QStringLiteral("; "));
+    emit finished(outcome);
 }
 
 } // namespace kora::recording

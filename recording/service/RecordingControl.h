@@ -3,6 +3,8 @@
 #include "recording/RecorderSettings.h"
 #include "recording/channels/ChannelList.h"
 #include "recording/files/RecordingFile.h"
+#include "recording/service/RecordingOutcome.h"
+#include "recording/service/ScheduledEvent.h"
 
 #include <functional>
 #include <iosfwd>
@@ -11,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QNetworkAccessManager;
 
@@ -25,6 +28,11 @@ class StreamCopy;
 // The scheduler posts every active event again and again. A post of the channel being
 // recorded goes on with the same file and the same connection; a post of another channel
 // ends the file first and starts a new one; record 0 with nothing recording does nothing.
+//
+// What the scheduler's list says of the event being recorded names the file and sets its
+// safety net: a recording that gets no end call by the event's end and GraceMinutes ends
+// by itself, and none goes on longer than LongestHours. Every recording that ends is told
+// by `finished`.
 //
 // Error contract: never throws; a call that cannot be done gives an error text for the
 // scheduler to show (the numbers and the files searched, the source and why it failed, the
@@ -45,14 +53,29 @@ public:
     void Prepare(std::function<void(std::optional<QString>)> done);
     std::optional<QString> Record(bool on);
 
-    // Ends a recording in progress, its file closed and named (at the program's end).
-    void EndRecording();
+    // Asks the scheduler for the event on a channel; the answer may come later or never.
+    using EventLookup = std::function<void(int transportStreamId, int serviceId,
+                                           std::function<void(std::optional<ScheduledEvent>)>)>;
+    void SetEventLookup(EventLookup lookup) { m_lookup = std::move(lookup); }
+    // How often a channel that is posted again is asked about again (its end may change).
+    static constexpr qint64 kAskAgainMs = 60000;
+
+    // Ends a recording in progress, its file closed and named; `why` when it ends before
+    // its end call (empty: it was asked to).
+    void EndRecording(const QString& why = {});
+
+signals:
+    void finished(const kora::recording::RecordingOutcome& outcome);
 
 private:
     struct Recording;
 
     std::optional<QString> StartRecording(const Channel& channel);
     std::string Folder() const;
+    void LookUp(const Channel& channel);
+    void Learned(const Channel* channel, const ScheduledEvent& event);
+    std::string NameFor(const Channel& channel, const std::optional<ScheduledEvent>& event) const;
+    void ArmSafetyNet();
 
     RecorderSettings m_settings;
     ChannelList m_channels;
@@ -63,6 +86,13 @@ private:
     StreamCopy* m_prepared = nullptr;
     const Channel* m_preparedFor = nullptr;
     std::unique_ptr<Recording> m_recording;
+    QTimer m_safetyNet;
+    EventLookup m_lookup;
+    // What the scheduler said last, for which channel, and when that channel was asked.
+    const Channel* m_eventFor = nullptr;
+    std::optional<ScheduledEvent> m_event;
+    const Channel* m_askedFor = nullptr;
+    qint64 m_askedMs = 0;
 };
 
 } // namespace kora::recording

@@ -31,6 +31,11 @@ OutcomeKeeper::OutcomeKeeper(ScheduleEngine& engine, RecordingJournal journal, H
     connect(&engine, &ScheduleEngine::ticked, this, &OutcomeKeeper::Ticked);
     connect(&engine, &ScheduleEngine::eventsMissed, this, &OutcomeKeeper::Missed);
     connect(&engine, &ScheduleEngine::postFailed, this, &OutcomeKeeper::Failed);
+    connect(&engine, &ScheduleEngine::recordingChanged, this, [this] {
+        if (m_engine.RecordedEvent()) {
+            m_recorded = m_engine.RecordedEvent();
+        }
+    });
 }
 
 RecordingJournal::Entry OutcomeKeeper::EntryOf(const CItem& event, const char* outcome,
@@ -140,6 +145,54 @@ void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
         QString::fromStdString(EventWords::Describe(event) +
                                (noRecorder ? " was not recorded: " : ": the recorder answered: ")) +
             message + (noRecorder ? QStringLiteral(".") : QString()));
+}
+
+void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
+    CItem event;
+    if (m_recorded && m_recorded->m_nTransportStreamId == report.transportStreamId &&
+        m_recorded->m_nServiceId == report.serviceId) {
+        event = *m_recorded;
+    } else {
+        // Not what this scheduler asked for (a recording by hand, another scheduler): the
+        // recorder's words, without times.
+        event.m_strStation = report.station.toStdString();
+        event.m_strTitle = report.title.toStdString();
+    }
+    const std::string file = report.file.toStdString();
+    const std::string error = report.error.toStdString();
+    if (report.secondsRecorded <= 0) {
+        const std::string why = error.empty() ? "nothing was recorded" : error;
+        Note(EntryOf(event, "failed", why + " (" + file + ")", m_nowUtc), event,
+             QStringLiteral("Recording failed"),
+             QString::fromStdString(EventWords::Describe(event) + " was not recorded: " + why +
+                                    "."));
+        return;
+    }
+    const qint64 missing = report.secondsWanted > 0 ? report.secondsWanted - report.secondsRecorded
+                                                    : report.gapSeconds;
+    if (missing <= kToleratedSeconds) {
+        std::string reason = std::to_string(report.secondsRecorded) + " s into " + file;
+        if (!error.empty()) {
+            reason += "; " + error;
+        }
+        Append(m_journal, EntryOf(event, "recorded", reason, m_nowUtc), *this);
+        return;
+    }
+    std::string reason = std::to_string(missing) + " s missing";
+    if (report.secondsWanted > 0) {
+        reason += " of " + std::to_string(report.secondsWanted) + " s";
+    }
+    if (report.gaps > 0) {
+        reason += ", " + std::to_string(report.gaps) + (report.gaps == 1 ? " gap" : " gaps") +
+                  " of " + std::to_string(report.gapSeconds) + " s in the source";
+    }
+    if (!error.empty()) {
+        reason += "; " + error;
+    }
+    Note(EntryOf(event, "recorded with gaps", reason + " (" + file + ")", m_nowUtc), event,
+         QStringLiteral("Recording incomplete"),
+         QString::fromStdString(EventWords::Describe(event) + " was recorded with " + reason +
+                                ": " + file));
 }
 
 void OutcomeKeeper::Interrupted(const std::vector<CItem>& recording, bool sleep) {

@@ -2,6 +2,7 @@
 
 #include "core/CItem.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "shell/reliability/RecorderOutcomes.h"
 #include "store/Heartbeat.h"
 #include "store/RecordingJournal.h"
 
@@ -19,7 +20,10 @@ namespace kora {
 // - missed: an event turned expired without ever having been active (the scheduler was
 //   not running, or the machine slept, or the event never began);
 // - failed: a call to the recorder for it failed (with the recorder's message);
-// - interrupted: the machine went to sleep or shut down while it was being recorded.
+// - interrupted: the machine went to sleep or shut down while it was being recorded;
+// - and what the recorder says of each recording it ends: "recorded" in full, "recorded
+//   with gaps" (how much is missing: a late start, an early end or gaps in the source,
+//   told like a missed recording), or "failed" (nothing recorded, and why).
 // A heartbeat beside the schedule, renewed every minute, tells at the next start which
 // recordings fell into the time the scheduler was not running; those are told as one
 // summary.
@@ -36,6 +40,10 @@ public:
     QString StartupSummary(std::int64_t nowUtc);
     // The machine goes down while these were being recorded.
     void Interrupted(const std::vector<CItem>& recording, bool sleep);
+    // The recorder has ended a recording.
+    void Recorded(const RecorderOutcomes::Report& report);
+    // Missing seconds up to this are not a shortfall (the clock's tick and rounding).
+    static constexpr qint64 kToleratedSeconds = 1;
 
     // The journal's words for why an event was missed.
     static std::string Reason(ScheduleEngine::MissedReason reason);
@@ -61,6 +69,7 @@ private:
     std::int64_t m_lastBeat = 0;
     std::int64_t m_nowUtc = 0;
     std::set<std::string> m_toldAtStart; // missed while stopped: told in the summary
+    std::optional<CItem> m_recorded;     // the event the recorder was told to record last
 };
 
 } // namespace kora

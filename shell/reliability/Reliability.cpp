@@ -7,6 +7,7 @@
 #include "shell/reliability/ConflictWatch.h"
 #include "shell/reliability/OutcomeKeeper.h"
 #include "shell/reliability/PowerGuard.h"
+#include "shell/reliability/RecorderOutcomes.h"
 #include "store/IProfile.h"
 #include "store/XdgFolders.h"
 
@@ -15,7 +16,8 @@
 namespace kora {
 
 Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& profile,
-                         const QDBusConnection& systemBus, QObject* parent)
+                         const QDBusConnection& systemBus, const QDBusConnection& sessionBus,
+                         QObject* parent)
     : QObject(parent), m_engine(engine), m_frontEnd(frontEnd), m_profile(profile),
       m_power(std::make_unique<PowerGuard>(systemBus)),
       m_awake(
@@ -24,7 +26,10 @@ Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& 
       m_conflicts(std::make_unique<ConflictWatch>(engine.Document())),
       m_outcomes(std::make_unique<OutcomeKeeper>(
           engine, RecordingJournal(XdgFolders::BesideSchedule(RecordingJournal::kFileName)),
-          Heartbeat(XdgFolders::BesideSchedule(Heartbeat::kFileName)))) {
+          Heartbeat(XdgFolders::BesideSchedule(Heartbeat::kFileName)))),
+      m_recorder(std::make_unique<RecorderOutcomes>(sessionBus)) {
+    connect(m_recorder.get(), &RecorderOutcomes::finished, m_outcomes.get(),
+            &OutcomeKeeper::Recorded);
     connect(&engine, &ScheduleEngine::ticked, m_awake.get(),
             [this](qint64 now) { m_awake->Update(now); });
     connect(m_power.get(), &PowerGuard::goingDown, this, &Reliability::GoingDown);

@@ -16,6 +16,7 @@ class IFrontEnd;
 class IMessageSink;
 class IProfile;
 class OutcomeKeeper;
+class RecorderOutcomes;
 class PowerGuard;
 class ScheduleEngine;
 
@@ -30,8 +31,10 @@ public:
     // `systemBus` may be unconnected (logind is then said to be missing, once).
     // The warnings that the machine cannot be kept awake or woken are told once, ever:
     // `profile` keeps that they were ("LogindWarningShown", "WakeWarningShown").
+    // `sessionBus` carries what the recorder says of its recordings.
     Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& profile,
-                const QDBusConnection& systemBus, QObject* parent = nullptr);
+                const QDBusConnection& systemBus, const QDBusConnection& sessionBus,
+                QObject* parent = nullptr);
     ~Reliability() override;
 
     // At start, before the first tick: the summary of recordings missed while the
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<AwakeGuard> m_awake;
     std::unique_ptr<ConflictWatch> m_conflicts;
     std::unique_ptr<OutcomeKeeper> m_outcomes;
+    std::unique_ptr<RecorderOutcomes> m_recorder;
     bool m_started = false;
     std::vector<std::function<void()>> m_held;
 };
