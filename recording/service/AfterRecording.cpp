@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <QProcess>
+#include <QVariant>
 #include <QTimer>
 
 namespace kora::recording {

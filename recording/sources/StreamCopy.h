@@ -13,8 +13,9 @@ namespace kora::recording {
 // close it and hand over what comes (Deliver); the rest is common to every source:
 //
 // A source that stops delivering (it ends, fails, or gives no data for kStallMs) is
-// dropped and opened again, with a pause that doubles from 0.5 s up to 8 s and starts over
-// once data flows; the file simply continues (MPEG-TS may). Each such gap is kept with its
+// dropped and opened again, with a pause that doubles from 0.5 s up to 2 s and starts over
+// once data flows (longer pauses would lose that much of a recording once the source is
+// back; a try every 2 s costs a server nothing); the file simply continues (MPEG-TS may). Each such gap is kept with its
 // times and reason. Writing that fails (a full disk) ends the copy: `failed` says why, and
 // what was written stays.
 //
@@ -29,7 +30,7 @@ class StreamCopy : public QObject {
 public:
     static constexpr int kStallMs = 5000;
     static constexpr int kFirstRetryMs = 500;
-    static constexpr int kLongestRetryMs = 8000;
+    static constexpr int kLongestRetryMs = 2000;
     static constexpr qsizetype kHeldBytes = 32 << 20;
 
     struct Gap {

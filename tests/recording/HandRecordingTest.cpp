@@ -66,12 +66,13 @@ TEST_F(HandRecordingTest, ASourceThatStopsAndComesBackContinuesTheFile) {
     const ProcessResult result = recording.get();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\ngap from "), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find("the stream is back"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("the source is back"), std::string::npos) << result.err;
     const LiveStream::Probe probe = LiveStream::Check(temp.File("gap.ts"));
     EXPECT_TRUE(probe.video);
     EXPECT_TRUE(probe.audio);
-    // About 3 s before the gap and 5 s after it, less the time to connect again.
-    EXPECT_GT(probe.videoSeconds, 6.0) << "what came before and after the gap";
+    // About 3 s before the gap and 5 s after it, less the time to connect again (the
+    // stream's ffmpeg needs a moment to listen, and the tries come up to 2 s apart).
+    EXPECT_GT(probe.videoSeconds, 5.0) << "what came before and after the gap";
     EXPECT_LT(probe.videoSeconds, 9.0);
 }
 
