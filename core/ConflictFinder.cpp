@@ -16,7 +16,8 @@ std::int64_t Seconds(const COleDateTime& time) {
 
 } // namespace
 
-std::vector<ConflictFinder::Conflict> ConflictFinder::Find(const CItemArray& items) {
+std::vector<ConflictFinder::Conflict> ConflictFinder::Find(const CItemArray& items,
+                                                           const Padding& padding) {
     struct Interval {
         std::int64_t start;
         std::int64_t end;
@@ -31,7 +32,8 @@ std::vector<ConflictFinder::Conflict> ConflictFinder::Find(const CItemArray& ite
             item.m_dtEnd.GetStatus() != COleDateTime::valid) {
             continue;
         }
-        const Interval interval{Seconds(item.m_dtStart), Seconds(item.m_dtEnd), place};
+        const Interval interval{Seconds(item.m_dtStart) - padding.startEarlySeconds,
+                                Seconds(item.m_dtEnd) + padding.endLateSeconds, place};
         if (interval.start < interval.end) {
             intervals.push_back(interval);
         }

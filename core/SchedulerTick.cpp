@@ -5,7 +5,8 @@
 
 namespace kora {
 
-bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now) {
+bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now,
+                            const Padding& padding) {
     if (timerId != kTimerId) {
         return false;
     }
@@ -20,17 +21,22 @@ bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COle
         return false;
     }
     // The rules below are those of COleDateTime's comparisons, with the current time
-    // brought to the continuous scale once rather than for every event. From day 1 on
-    // (any clock after 1899) a stored value compares with it as it stands: a value before
-    // day 0 lies below 1 on the continuous scale and below 0 as stored, so the outcome
-    // is the same and the loop needs no conversion.
+    // brought to the continuous scale (and moved by the padding) once rather than for
+    // every event. From day 1 on (any clock after 1899) a stored value compares with a
+    // line as it stands: a value before day 0 lies below 1 on the continuous scale and
+    // below 0 as stored, so the outcome is the same and the loop needs no conversion.
+    // Without padding both lines are the current time itself, bit for bit.
     const double current = COleDateTime::DoubleFromDate(now.m_dt);
-    return current >= 1.0 ? Step(doc, current, [](DATE dt) { return dt; })
-                          : Step(doc, current, &COleDateTime::DoubleFromDate);
+    const double startLine = current + static_cast<double>(padding.startEarlySeconds) / 86400.0;
+    const double endLine = current - static_cast<double>(padding.endLateSeconds) / 86400.0;
+    return startLine >= 1.0 && endLine >= 1.0
+               ? Step(doc, startLine, endLine, [](DATE dt) { return dt; })
+               : Step(doc, startLine, endLine, &COleDateTime::DoubleFromDate);
 }
 
 template <typename ToScale>
-bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double current, ToScale toScale) {
+bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine,
+                         ToScale toScale) {
     bool changed = false;
     for (const auto& pointer : doc.m_items) {
         CItem& item = *pointer;
@@ -42,13 +48,13 @@ bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double current, ToScale toScale
         }
         const bool endValid = item.m_dtEnd.m_status == COleDateTime::valid;
         const double end = toScale(item.m_dtEnd.m_dt);
-        if (endValid && end < current) {
+        if (endValid && end < endLine) {
             item.m_nStatus =
                 status == EventStatus::active ? EventStatus::off : EventStatus::expired;
             changed = true;
-        } else if (status == EventStatus::on && endValid && current < end &&
+        } else if (status == EventStatus::on && endValid && endLine < end &&
                    item.m_dtStart.m_status == COleDateTime::valid &&
-                   toScale(item.m_dtStart.m_dt) < current) {
+                   toScale(item.m_dtStart.m_dt) < startLine) {
             // Only an event whose end has not passed can start, so this is the else.
             item.m_nStatus = EventStatus::active;
             changed = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/COleDateTime.h"
+#include "core/Padding.h"
 
 #include <cstdint>
 
@@ -20,17 +21,21 @@ public:
     explicit SchedulerTick(IChime& chime) : m_chime(chime) {}
 
     // One timer message. Only timer 1 does anything; `now` is the current local time.
-    // Returns whether any state changed.
-    bool OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now);
+    // The state rules see every event widened by `padding`. Returns whether any state
+    // changed.
+    bool OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now,
+                 const Padding& padding = {});
 
     // The hour (0-23) at which the chime last played; -1 before the first chime.
     int LastChimedHour() const { return m_nLastChimedHour; }
 
 private:
-    // The state rules over every event; toScale brings a stored value to the scale of
-    // `current`.
+    // The state rules over every event: an event has ended when its end lies before
+    // `endLine` and has begun when its start lies before `startLine` (the current time
+    // moved by the padding, so that the loop pads nothing). toScale brings a stored value
+    // to the scale of the lines.
     template <typename ToScale>
-    static bool Step(CKoraSchedulerDoc& doc, double current, ToScale toScale);
+    static bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine, ToScale toScale);
 
     IChime& m_chime;
     int m_nLastChimedHour = -1;

@@ -63,6 +63,30 @@ TEST(ConflictFinder, OverlapsAsATable) {
     }
 }
 
+// Padding widens every interval: back-to-back events conflict, a gap wider than both
+// paddings together still keeps them apart.
+TEST(ConflictFinder, PaddingWidensEveryInterval) {
+    using C = ConflictFinder::Conflict;
+    const struct {
+        const char* name;
+        int early, late; // minutes
+        std::vector<Slot> slots;
+        std::vector<C> conflicts;
+    } cases[] = {
+        {"no padding, back to back", 0, 0, {{0, 10}, {10, 20}}, {}},
+        {"early, back to back", 1, 0, {{0, 10}, {10, 20}}, {C{0, 1}}},
+        {"late, back to back", 0, 1, {{10, 20}, {0, 10}}, {C{0, 1}}},
+        {"a gap of five minutes, 3 + 2: touching", 3, 2, {{0, 10}, {15, 25}}, {}},
+        {"a gap of five minutes, 3 + 3", 3, 3, {{0, 10}, {15, 25}}, {C{0, 1}}},
+        {"an expired neighbour is still none", 5, 5, {{0, 10}, {10, 20, EventStatus::expired}}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConflictFinder::Find(Schedule(c.slots), Padding{c.early * 60, c.late * 60}),
+                  c.conflicts)
+            << c.name;
+    }
+}
+
 // A week of back-to-back events with one overlap at the end: what the sweep must find
 // without comparing every pair.
 TEST(ConflictFinder, BackToBackDayWithOneOverlap) {

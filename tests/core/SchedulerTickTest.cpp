@@ -167,6 +167,62 @@ TEST_F(SchedulerTickTest, AgreesWithTheDateComparisonsAroundDayZero) {
     }
 }
 
+// Padding moves the state rules by whole minutes around the event's own times, which stay
+// as they are; no padding is the rules above, and the lines may cross midnight or day 1.
+TEST_F(SchedulerTickTest, PaddingWidensTheStateRules) {
+    const COleDateTime dayZeroStart(-0.8, COleDateTime::valid); // 30 Dec 1899 19:12
+    const COleDateTime dayZeroEnd(-0.9, COleDateTime::valid);   // 30 Dec 1899 21:36
+    const COleDateTime dayOne(1.1, COleDateTime::valid);        // 31 Dec 1899 02:24
+    const struct {
+        const char* what;
+        int early, late; // minutes
+        EventStatus state;
+        COleDateTime start, end, now;
+        EventStatus expected;
+    } cases[] = {
+        {"none: on just before the start", 0, 0, EventStatus::on, At(20, 15, 0), At(21, 0, 0),
+         At(20, 14, 59), EventStatus::on},
+        {"none: off just after the end", 0, 0, EventStatus::active, At(20, 15, 0), At(21, 0, 0),
+         At(21, 0, 1), EventStatus::off},
+        {"early: on until its padded start", 5, 0, EventStatus::on, At(20, 15, 0), At(21, 0, 0),
+         At(20, 9, 59), EventStatus::on},
+        {"early: active just after its padded start", 5, 0, EventStatus::on, At(20, 15, 0),
+         At(21, 0, 0), At(20, 10, 1), EventStatus::active},
+        {"late: still active after the end", 0, 10, EventStatus::active, At(20, 15, 0),
+         At(21, 0, 0), At(21, 10, 0), EventStatus::active},
+        {"late: off just after its padded end", 0, 10, EventStatus::active, At(20, 15, 0),
+         At(21, 0, 0), At(21, 10, 1), EventStatus::off},
+        {"late: loaded after the end, starts", 0, 10, EventStatus::on, At(20, 15, 0), At(21, 0, 0),
+         At(21, 5, 0), EventStatus::active},
+        {"late: loaded after the padded end, expires", 0, 10, EventStatus::on, At(20, 15, 0),
+         At(21, 0, 0), At(21, 10, 1), EventStatus::expired},
+        {"late: off by hand stays off until the padded end", 5, 10, EventStatus::off, At(20, 15, 0),
+         At(21, 0, 0), At(21, 5, 0), EventStatus::off},
+        {"early across midnight: active the day before", 5, 0, EventStatus::on, At(0, 2, 0, 7),
+         At(1, 0, 0, 7), At(23, 57, 1), EventStatus::active},
+        {"early across midnight: not before its padded start", 5, 0, EventStatus::on,
+         At(0, 2, 0, 7), At(1, 0, 0, 7), At(23, 56, 59), EventStatus::on},
+        {"late across midnight: active the next day", 0, 5, EventStatus::active, At(23, 0, 0),
+         At(23, 58, 0), At(0, 2, 59, 7), EventStatus::active},
+        {"late across midnight: off after its padded end", 0, 5, EventStatus::active, At(23, 0, 0),
+         At(23, 58, 0), At(0, 3, 1, 7), EventStatus::off},
+        // The end line falls before day 1, where stored and continuous values part ways.
+        {"late before day 1", 0, 360, EventStatus::active, dayZeroStart, dayZeroEnd, dayOne,
+         EventStatus::active},
+    };
+    for (const auto& c : cases) {
+        doc.m_items.clear();
+        CItem& item = AddEvent(c.state, c.start, c.end);
+        const COleDateTime start = item.m_dtStart;
+        const COleDateTime end = item.m_dtEnd;
+        const bool changed = tick.OnTimer(1, doc, c.now, Padding{c.early * 60, c.late * 60});
+        EXPECT_EQ(item.m_nStatus, c.expected) << c.what;
+        EXPECT_EQ(changed, c.state != c.expected) << c.what;
+        EXPECT_EQ(item.m_dtStart.m_dt, start.m_dt) << c.what << ": the event keeps its times";
+        EXPECT_EQ(item.m_dtEnd.m_dt, end.m_dt) << c.what;
+    }
+}
+
 TEST_F(SchedulerTickTest, OneRefreshForManyChangesAndAllEventsInOrder) {
     AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
     AddEvent(EventStatus::active, At(18, 0, 0), At(19, 0, 0));
