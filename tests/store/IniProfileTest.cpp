@@ -1,5 +1,6 @@
 #include "store/IniProfile.h"
 
+#include "store/CSfxRecordingOptions.h"
 #include "store/CSfxSettings.h"
 #include "store/CSfxWindowPos.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -106,6 +107,51 @@ TEST_F(IniProfileTest, BadValuesReadAsDefaults) {
     EXPECT_EQ(settings.m_bPlayChime, 1);
     EXPECT_EQ(settings.m_bAskOnExit, -7);
     EXPECT_EQ(settings.m_bSaveOnExit, 1);
+}
+
+// The recording's padding minutes from the file to the record and back: 0 to 120 as
+// written, anything else read as 0 (and so no longer stored), a missing key as 0.
+TEST_F(IniProfileTest, PaddingMinutesOutsideTheirRangeReadAsZero) {
+    const struct {
+        const char* stored; // nullptr: no such key
+        std::int32_t minutes;
+        const char* written; // the line after saving; nullptr: none
+    } cases[] = {
+        {nullptr, 0, nullptr},      {"0", 0, nullptr},   {"15", 15, "=15\n"},
+        {"120", 120, "=120\n"},     {"121", 0, nullptr}, {"-5", 0, nullptr},
+        {"4294967295", 0, nullptr}, {"ten", 0, nullptr}, {"", 0, nullptr},
+    };
+    std::filesystem::create_directories(temp.path() + "/Koravia");
+    for (const auto& c : cases) {
+        const std::string label = c.stored != nullptr ? c.stored : "(none)";
+        std::string text = "[Settings]\n";
+        if (c.stored != nullptr) {
+            text += "StartEarlyMinutes=" + std::string(c.stored) +
+                    "\nEndLateMinutes=" + std::string(c.stored) + "\n";
+        }
+        TempFolder::WriteFile(Path(), text);
+        {
+            IniProfile profile(IniProfile::DefaultPath());
+            CSfxRecordingOptions options(profile, nullptr);
+            EXPECT_EQ(options.m_nStartEarlyMinutes, c.minutes) << label;
+            EXPECT_EQ(options.m_nEndLateMinutes, c.minutes) << label;
+            EXPECT_EQ(options.TimePadding(), (Padding{c.minutes * 60, c.minutes * 60})) << label;
+        }
+        const std::string saved = TempFolder::ReadFile(Path());
+        for (const std::string key : {"StartEarlyMinutes", "EndLateMinutes"}) {
+            if (c.written != nullptr) {
+                EXPECT_NE(saved.find(key + c.written), std::string::npos) << label << saved;
+            } else {
+                EXPECT_EQ(saved.find(key), std::string::npos) << label << saved;
+            }
+        }
+    }
+    // Set by hand out of range, the record still pads nothing.
+    IniProfile profile(IniProfile::DefaultPath());
+    CSfxRecordingOptions options(profile, nullptr);
+    options.m_nStartEarlyMinutes = 500;
+    options.m_nEndLateMinutes = -1;
+    EXPECT_EQ(options.TimePadding(), Padding{});
 }
 
 TEST_F(IniProfileTest, ABinaryFileReadsAsDefaults) {
