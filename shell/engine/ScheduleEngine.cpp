@@ -179,7 +179,8 @@ void ScheduleEngine::Tick() {
                                   (kTickGapSeconds - 30) * 1000;
     m_lastTickSeconds = seconds;
     m_lastTickAwake = awake;
-    const bool moved = m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now);
+    const Padding padding = TimePadding();
+    const bool moved = m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now, padding);
     std::vector<MissedEvent> missed;
     const COleDateTime tickBefore = COleDateTime::FromEpochSeconds(lastTick);
     for (const CItem* item : waiting) {
@@ -187,9 +188,12 @@ void ScheduleEngine::Tick() {
         if (item->m_nStatus != EventStatus::expired) {
             continue;
         }
-        // Over by the tick before, yet still waiting: it was not there at that tick.
-        const bool late = lastTick != 0 && item->m_dtStart < item->m_dtEnd &&
-                          (item->m_dtEnd < tickBefore || item->m_dtEnd == tickBefore);
+        // Over by the tick before, yet still waiting: it was not there at that tick. Over
+        // as the clock sees it: an event that came within its late time could still have
+        // been recorded.
+        const COleDateTime start = padding.Start(item->m_dtStart);
+        const COleDateTime end = padding.End(item->m_dtEnd);
+        const bool late = lastTick != 0 && start < end && (end < tickBefore || end == tickBefore);
         missed.push_back({*item,
                           lastTick == 0 ? MissedReason::beforeStart
                           : late        ? MissedReason::arrivedLate
@@ -224,6 +228,10 @@ void ScheduleEngine::Tick() {
         emit eventsMissed(missed);
     }
     emit ticked(seconds);
+}
+
+Padding ScheduleEngine::TimePadding() const {
+    return m_recordingOptions ? m_recordingOptions->TimePadding() : Padding{};
 }
 
 void ScheduleEngine::SaveChangesAfter(std::chrono::milliseconds delay) {

@@ -142,6 +142,9 @@ public:
     }
     CSfxSettings& Options() { return *m_options; }
     CSfxRecordingOptions& RecordingOptions() { return *m_recordingOptions; }
+    // The time the clock adds around every event, as the options stand now (none once
+    // they have been saved at exit).
+    Padding TimePadding() const;
     bool IsRecorderBusy() const { return m_worker.IsBusy(); }
     // The event the recorder was told to record last, as it stood after the calls; none
     // when nothing is being recorded.

@@ -45,6 +45,8 @@ QString AwakeGuard::Reason(const std::string& title, const std::string& station,
 
 void AwakeGuard::Update(std::int64_t nowUtc) {
     const std::int64_t lead = m_options.WakeLeadSeconds();
+    // Due from the recording's start, which the padding brings forward, until its end.
+    const Padding padding = m_options.TimePadding();
     const CItem* dueFirst = nullptr;
     int dueOthers = 0;
     std::int64_t dueFirstStart = 0;
@@ -53,9 +55,14 @@ void AwakeGuard::Update(std::int64_t nowUtc) {
         if (item->m_nStatus == EventStatus::expired || item->m_nStatus == EventStatus::off) {
             continue;
         }
-        const auto start = UtcOf(item->m_dtStart);
-        const auto end = UtcOf(item->m_dtEnd);
-        if (!start || !end || *end <= *start || *end <= nowUtc) {
+        auto start = UtcOf(item->m_dtStart);
+        auto end = UtcOf(item->m_dtEnd);
+        if (!start || !end) {
+            continue;
+        }
+        *start -= padding.startEarlySeconds;
+        *end += padding.endLateSeconds;
+        if (*end <= *start || *end <= nowUtc) {
             continue;
         }
         if (*start - lead <= nowUtc) {

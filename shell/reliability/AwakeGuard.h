@@ -18,9 +18,10 @@ class PowerGuard;
 // Keeps the machine awake and wakes it in time: at every tick and change it finds the
 // events that are due (from the lead time before the start until the end, neither expired
 // nor off) and the next wake-up (the next start minus the lead, of an event still to
-// come). The first keeps logind's block inhibitor with a reason that names the recording;
-// the second arms the wake alarm where the platform allows it and is written, for a
-// shutdown hook, to the file "KoraScheduler.wakeup" beside the schedule.
+// come), each start and end widened by the options' padding. The first keeps logind's
+// block inhibitor with a reason that names the recording; the second arms the wake alarm
+// where the platform allows it and is written, for a shutdown hook, to the file
+// "KoraScheduler.wakeup" beside the schedule.
 class AwakeGuard : public QObject {
     Q_OBJECT
 

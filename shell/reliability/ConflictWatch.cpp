@@ -9,16 +9,23 @@
 namespace kora {
 namespace {
 
-// Where two conflicting events overlap: from the later start to the earlier end.
-std::pair<COleDateTime, COleDateTime> Overlap(const CItem& first, const CItem& second) {
-    return {first.m_dtStart > second.m_dtStart ? first.m_dtStart : second.m_dtStart,
-            first.m_dtEnd < second.m_dtEnd ? first.m_dtEnd : second.m_dtEnd};
+// Where two conflicting events overlap: from the later start to the earlier end, as the
+// clock sees them (padded).
+std::pair<COleDateTime, COleDateTime> Overlap(const CItem& first, const CItem& second,
+                                              const Padding& padding) {
+    const COleDateTime firstStart = padding.Start(first.m_dtStart);
+    const COleDateTime secondStart = padding.Start(second.m_dtStart);
+    const COleDateTime firstEnd = padding.End(first.m_dtEnd);
+    const COleDateTime secondEnd = padding.End(second.m_dtEnd);
+    return {firstStart > secondStart ? firstStart : secondStart,
+            firstEnd < secondEnd ? firstEnd : secondEnd};
 }
 
 } // namespace
 
-ConflictWatch::ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent)
-    : QObject(parent), m_doc(doc) {
+ConflictWatch::ConflictWatch(CKoraSchedulerDoc& doc, std::function<Padding()> padding,
+                             QObject* parent)
+    : QObject(parent), m_doc(doc), m_padding(std::move(padding)) {
     m_doc.AddView(this);
     // What the schedule holds at start is not news.
     OnUpdate();
@@ -34,7 +41,9 @@ ConflictWatch::~ConflictWatch() {
 }
 
 void ConflictWatch::OnUpdate() {
-    const std::vector<ConflictFinder::Conflict> found = ConflictFinder::Find(m_doc.m_items);
+    m_lastPadding = m_padding ? m_padding() : Padding{};
+    const std::vector<ConflictFinder::Conflict> found =
+        ConflictFinder::Find(m_doc.m_items, m_lastPadding);
     m_conflicts.clear();
     std::set<std::string> now;
     for (const auto& [a, b] : found) {
@@ -45,7 +54,7 @@ void ConflictWatch::OnUpdate() {
             EventWords::Identity(*first, true) + '\t' + EventWords::Identity(*second, true);
         now.insert(key);
         if (m_told.count(key) == 0) {
-            const auto [from, until] = Overlap(*first, *second);
+            const auto [from, until] = Overlap(*first, *second, m_lastPadding);
             emit newConflict(
                 QStringLiteral("Overlapping recordings"),
                 QString::fromStdString(EventWords::Describe(*first) + " overlaps " +
@@ -90,7 +99,7 @@ std::string ConflictWatch::Json() const {
     const char* separator = "";
     for (const auto& [first, second] : m_conflicts) {
         json += separator;
-        const auto [from, until] = Overlap(*first, *second);
+        const auto [from, until] = Overlap(*first, *second, m_lastPadding);
         json += "{\"first\":" + event(*first) + ",\"second\":" + event(*second) +
                 ",\"from\":" + JsonText::Quote(EventWords::Stamp(from)) +
                 ",\"until\":" + JsonText::Quote(EventWords::Stamp(until)) + "}";

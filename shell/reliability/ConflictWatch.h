@@ -3,6 +3,7 @@
 #include "core/ConflictFinder.h"
 #include "core/IScheduleView.h"
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -21,7 +22,10 @@ class ConflictWatch : public QObject, public IScheduleView {
     Q_OBJECT
 
 public:
-    explicit ConflictWatch(CKoraSchedulerDoc& doc, QObject* parent = nullptr);
+    // `padding` gives the time the clock adds around every event as it stands at each
+    // look (none without it).
+    explicit ConflictWatch(CKoraSchedulerDoc& doc, std::function<Padding()> padding = {},
+                           QObject* parent = nullptr);
     ~ConflictWatch() override;
 
     void OnUpdate() override;
@@ -35,7 +39,7 @@ public:
     std::vector<const CItem*> OthersOf(const CItem* item) const;
     // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}: each
     // event with "station", "title", "start" and "end", and the overlap from the later
-    // start until the earlier end; times as local "YYYY-MM-DD HH:MM:SS".
+    // start until the earlier end, both padded; times as local "YYYY-MM-DD HH:MM:SS".
     std::string Json() const;
 
 signals:
@@ -44,6 +48,9 @@ signals:
 
 private:
     CKoraSchedulerDoc& m_doc;
+    std::function<Padding()> m_padding;
+    // The padding of the last look, for the overlaps it found.
+    Padding m_lastPadding;
     std::vector<std::pair<const CItem*, const CItem*>> m_conflicts;
     // The conflicts told of, by the events' identities (station and start of each).
     std::set<std::string> m_told;

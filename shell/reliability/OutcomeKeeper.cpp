@@ -62,7 +62,11 @@ QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
         if (item->m_nStatus != EventStatus::on && item->m_nStatus != EventStatus::active) {
             continue;
         }
-        const auto end = AwakeGuard::UtcOf(item->m_dtEnd);
+        // Ended as the clock sees it: one still within its late time is recorded now.
+        auto end = AwakeGuard::UtcOf(item->m_dtEnd);
+        if (end) {
+            *end += m_engine.TimePadding().endLateSeconds;
+        }
         if (!end || *end > nowUtc || *end <= *last) {
             continue;
         }

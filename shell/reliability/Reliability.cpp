@@ -23,7 +23,8 @@ Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& 
       m_awake(
           std::make_unique<AwakeGuard>(engine.Document(), engine.RecordingOptions(), *m_power,
                                        XdgFolders::BesideSchedule(AwakeGuard::kWakeupFileName))),
-      m_conflicts(std::make_unique<ConflictWatch>(engine.Document())),
+      m_conflicts(std::make_unique<ConflictWatch>(engine.Document(),
+                                                  [&engine] { return engine.TimePadding(); })),
       m_outcomes(std::make_unique<OutcomeKeeper>(
           engine, RecordingJournal(XdgFolders::BesideSchedule(RecordingJournal::kFileName)),
           Heartbeat(XdgFolders::BesideSchedule(Heartbeat::kFileName)))),
