@@ -15,8 +15,10 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace kora {
@@ -218,6 +220,64 @@ TEST(OptionsSheetUtc, TheBoxGreysTheOffsetOutAndIsStored) {
     again.OkButton()->click();
     EXPECT_EQ(recording.m_bEpgTimesUtc, 0);
     EXPECT_EQ(settings.m_nTimeZone, -5);
+}
+
+// The recording's padding: two minute boxes loaded from the recording options (a value out
+// of range in the file shows as 0), kept to 0 to 120, stored by OK and saved like the
+// page's other options; without the recording options the page has none.
+TEST(OptionsSheetPadding, TheMinutesGoFromTheFileToThePageAndBack) {
+    test::MemoryProfile profile;
+    profile.values[{"Settings", "StartEarlyMinutes"}] = 5;
+    profile.values[{"Settings", "EndLateMinutes"}] = 300;
+    CSfxSettings settings(profile, nullptr, nullptr);
+    auto recording = std::make_unique<CSfxRecordingOptions>(profile, nullptr);
+    test::RecordingMessageSink messages;
+    {
+        OptionsSheet sheet(settings, messages, recording.get());
+        sheet.show();
+        OptionPage* page = sheet.Page();
+        ASSERT_NE(page->StartEarly(), nullptr);
+        ASSERT_NE(page->EndLate(), nullptr);
+        const struct {
+            QSpinBox* box;
+            const char* label;
+            int shown;
+        } boxes[] = {{page->StartEarly(), "Start recording early by:", 5},
+                     {page->EndLate(), "End recording late by:", 0}};
+        const auto labelOf = [page](const QWidget* box) -> QLabel* {
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                if (label->buddy() == box) {
+                    return label;
+                }
+            }
+            return nullptr;
+        };
+        for (const auto& b : boxes) {
+            const QLabel* label = labelOf(b.box);
+            ASSERT_NE(label, nullptr) << b.label;
+            EXPECT_EQ(label->text().remove(QLatin1Char('&')), b.label);
+            EXPECT_EQ(b.box->value(), b.shown) << b.label;
+            EXPECT_EQ(b.box->suffix(), " min");
+            EXPECT_EQ(b.box->minimum(), 0);
+            EXPECT_EQ(b.box->maximum(), 120);
+        }
+        EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+        QTest::keyClick(page->StartEarly(), Qt::Key_Up);
+        EXPECT_EQ(page->StartEarly()->value(), 6);
+        EXPECT_TRUE(sheet.ApplyButton()->isEnabled()) << "the keyboard enables Apply";
+        page->EndLate()->setValue(130);
+        EXPECT_EQ(page->EndLate()->value(), 120);
+        EXPECT_EQ(recording->m_nStartEarlyMinutes, 5) << "nothing is copied before OK";
+        sheet.OkButton()->click();
+    }
+    EXPECT_EQ(recording->TimePadding(), (Padding{6 * 60, 120 * 60}));
+    recording.reset();
+    EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "StartEarlyMinutes"})), 6);
+    EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "EndLateMinutes"})), 120);
+
+    OptionsSheet plain(settings, messages);
+    EXPECT_EQ(plain.Page()->StartEarly(), nullptr);
+    EXPECT_EQ(plain.Page()->EndLate(), nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace kora {
@@ -63,6 +64,34 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
     }
     page->addWidget(offsetGroup);
 
+    if (m_recording != nullptr) {
+        // Guide times are often a few minutes off: the recording can start before the
+        // event and end after it, while the event keeps its own times.
+        auto* paddingGroup = new QGroupBox(tr("Recording"), this);
+        auto* rows = new QGridLayout(paddingGroup);
+        rows->setContentsMargins(du.Margins(12, 6, 12, 6));
+        rows->setVerticalSpacing(du.Y(2));
+        const auto minutes = [&](int row, const QString& text, std::int32_t value) {
+            auto* label = new QLabel(text, paddingGroup);
+            auto* spin = new QSpinBox(paddingGroup);
+            spin->setRange(0, CSfxRecordingOptions::kLongestPaddingMinutes);
+            spin->setSuffix(tr(" min"));
+            spin->setValue(value);
+            spin->setAccessibleName(
+                QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+            label->setBuddy(spin);
+            rows->addWidget(label, row, 0);
+            rows->addWidget(spin, row, 1);
+            connect(spin, &QSpinBox::valueChanged, this, &OptionPage::modified);
+            return spin;
+        };
+        m_startEarly =
+            minutes(0, tr("Start recording &early by:"), m_recording->m_nStartEarlyMinutes);
+        m_endLate = minutes(1, tr("End recording &late by:"), m_recording->m_nEndLateMinutes);
+        rows->setColumnStretch(2, 1);
+        page->addWidget(paddingGroup);
+    }
+
     auto* optionsGroup = new QGroupBox(tr("Options"), this);
     auto* checks = new QVBoxLayout(optionsGroup);
     checks->setContentsMargins(du.Margins(12, 6, 12, 6));
@@ -90,7 +119,9 @@ OptionPage::OptionPage(CSfxSettings& settings, IMessageSink& messages,
     setTabOrder(m_autoStart, m_offset);
     if (m_epgTimesUtc != nullptr) {
         setTabOrder(m_offset, m_epgTimesUtc);
-        setTabOrder(m_epgTimesUtc, m_showWelcome);
+        setTabOrder(m_epgTimesUtc, m_startEarly);
+        setTabOrder(m_startEarly, m_endLate);
+        setTabOrder(m_endLate, m_showWelcome);
     } else {
         setTabOrder(m_offset, m_showWelcome);
     }
@@ -120,6 +151,8 @@ bool OptionPage::Save() {
     m_settings.m_bSaveOnExit = m_saveOnExit->isChecked() ? 1 : 0;
     if (m_recording != nullptr) {
         m_recording->m_bEpgTimesUtc = m_epgTimesUtc->isChecked() ? 1 : 0;
+        m_recording->m_nStartEarlyMinutes = m_startEarly->value();
+        m_recording->m_nEndLateMinutes = m_endLate->value();
     }
     return true;
 }

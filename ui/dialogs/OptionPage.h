@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace kora {
 
@@ -25,13 +26,14 @@ public:
     static constexpr int kHighestOffset = 12;
 
     // With `recording`, the page also offers "EPG times are UTC", which greys out the
-    // fixed offset while it is ticked.
+    // fixed offset while it is ticked, and the minutes a recording starts early and ends
+    // late.
     OptionPage(CSfxSettings& settings, IMessageSink& messages,
                CSfxRecordingOptions* recording = nullptr, QWidget* parent = nullptr);
 
     // Checks the offset field; when it holds no number says "Please enter an integer.",
     // focuses and selects the field and returns false without copying anything.
-    // Otherwise copies the six values into the record and returns true.
+    // Otherwise copies the page's values into the records and returns true.
     bool Save();
 
     QLineEdit* OffsetField() const { return m_offset; }
@@ -42,9 +44,11 @@ public:
     QCheckBox* AskOnExit() const { return m_askOnExit; }
     QCheckBox* SaveOnExit() const { return m_saveOnExit; }
     QCheckBox* EpgTimesUtc() const { return m_epgTimesUtc; }
+    QSpinBox* StartEarly() const { return m_startEarly; }
+    QSpinBox* EndLate() const { return m_endLate; }
 
 signals:
-    // Any edit of the field or change of a check box, however it was made.
+    // Any edit of a field or change of a check box, however it was made.
     void modified();
 
 private:
@@ -59,6 +63,8 @@ private:
     QCheckBox* m_saveOnExit;
     CSfxRecordingOptions* m_recording;
     QCheckBox* m_epgTimesUtc = nullptr;
+    QSpinBox* m_startEarly = nullptr;
+    QSpinBox* m_endLate = nullptr;
 };
 
 } // namespace kora
