@@ -2,6 +2,7 @@
 
 #include "recording/sources/ChildStreamCopy.h"
 #include "recording/sources/HttpStreamCopy.h"
+#include "recording/sources/PlainHttpStreamCopy.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -89,6 +90,9 @@ std::unique_ptr<StreamCopy> MakeStreamCopy(const Channel& channel, const Recorde
                                            QNetworkAccessManager& network, int fd) {
     switch (ViaOf(channel)) {
     case Via::network:
+        if (UrlOf(channel).scheme().toLower() == QLatin1String("http")) {
+            return std::make_unique<PlainHttpStreamCopy>(UrlOf(channel), fd);
+        }
         return std::make_unique<HttpStreamCopy>(network, UrlOf(channel), fd);
     case Via::ffmpeg:
         return std::make_unique<ChildStreamCopy>(QStringLiteral("ffmpeg"), FfmpegArguments(channel),

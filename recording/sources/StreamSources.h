@@ -14,7 +14,8 @@ class QNetworkAccessManager;
 namespace kora::recording {
 
 // Which copy records a channel:
-//   http and https streams       copied over QtNetwork (HttpStreamCopy);
+//   http streams                 read from their socket (PlainHttpStreamCopy);
+//   https streams                copied over QtNetwork (HttpStreamCopy);
 //   HLS (an http(s) .m3u8 URL),
 //   rtsp, rtsps, rtp and udp     ffmpeg, copying every stream as it is into MPEG-TS;
 //   DVB channels                 dvbv5-zap, on the settings' adapter.

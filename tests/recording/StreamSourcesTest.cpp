@@ -6,6 +6,7 @@
 
 #include "recording/sources/ChildStreamCopy.h"
 #include "recording/sources/HttpStreamCopy.h"
+#include "recording/sources/PlainHttpStreamCopy.h"
 #include "tests/recording/LiveStream.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,6 +27,8 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace kora::test {
@@ -34,6 +38,7 @@ using recording::Channel;
 using recording::ChannelSource;
 using recording::ChildStreamCopy;
 using recording::HttpStreamCopy;
+using recording::PlainHttpStreamCopy;
 using recording::RecorderSettings;
 using recording::StreamCopy;
 
@@ -124,8 +129,9 @@ Channel Dvb(const std::string& section, const std::string& file) {
     return channel;
 }
 
-// How each channel is recorded: the program and its arguments, "HTTP" for the copy over
-// QtNetwork, or why it cannot be; and what messages call the source.
+// How each channel is recorded: the program and its arguments, "plain HTTP" for the copy
+// from the socket, "HTTP" for the copy over QtNetwork, or why it cannot be; and what messages call
+// the source.
 struct SourceCase {
     Channel channel;
     std::string how;
@@ -137,7 +143,7 @@ TEST(StreamSourcesTest, EachKindOfChannelGetsItsCopy) {
                                "-analyzeduration 1000000 ";
     const std::string copy = " -map 0 -ignore_unknown -c copy -f mpegts pipe:1";
     const std::vector<SourceCase> cases = {
-        {Stream("http://example.net/live.ts"), "HTTP", "http://example.net/live.ts"},
+        {Stream("http://example.net/live.ts"), "plain HTTP", "http://example.net/live.ts"},
         {Stream("HTTPS://user:secret@example.net/a.ts"), "HTTP", "https://user@example.net/a.ts"},
         {Stream("https://example.net/hls/index.M3U8?token=1"),
          ffmpeg + "-i https://example.net/hls/index.M3U8?token=1" + copy,
@@ -186,6 +192,8 @@ TEST(StreamSourcesTest, EachKindOfChannelGetsItsCopy) {
             how = why->toStdString();
         } else if (const auto* child = dynamic_cast<ChildStreamCopy*>(made.get())) {
             how = (QStringList(child->Program()) + child->Arguments()).join(' ').toStdString();
+        } else if (dynamic_cast<PlainHttpStreamCopy*>(made.get()) != nullptr) {
+            how = "plain HTTP";
         } else if (dynamic_cast<HttpStreamCopy*>(made.get()) != nullptr) {
             how = "HTTP";
         }
@@ -195,6 +203,90 @@ TEST(StreamSourcesTest, EachKindOfChannelGetsItsCopy) {
             EXPECT_EQ(made->Source().toStdString(), c.source);
         }
     }
+}
+
+TEST(PlainHttpStreamCopyTest, TheRequestAsSent) {
+    const struct {
+        const char* url;
+        const char* request;
+    } cases[] = {
+        {"http://example.net/live.ts", "GET /live.ts HTTP/1.0\r\nHost: example.net\r\n"},
+        {"http://example.net", "GET / HTTP/1.0\r\nHost: example.net\r\n"},
+        {"http://example.net:8001/1:0:1:6DCA:44D:1:C00000:0:0:0:?x=a%20b",
+         "GET /1:0:1:6DCA:44D:1:C00000:0:0:0:?x=a%20b HTTP/1.0\r\nHost: example.net:8001\r\n"},
+        {"http://[::1]:8080/s", "GET /s HTTP/1.0\r\nHost: [::1]:8080\r\n"},
+        {"http://me:p%40ss@box/s",
+         "GET /s HTTP/1.0\r\nHost: box\r\nUser-Agent: kora-recorder\r\nAccept: */*\r\n"
+         "Authorization: Basic bWU6cEBzcw==\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray request = PlainHttpStreamCopy::Request(QUrl(QString::fromLatin1(c.url)));
+        EXPECT_TRUE(request.startsWith(c.request)) << c.url << "\n" << request.toStdString();
+        EXPECT_TRUE(request.endsWith("\r\n\r\n")) << c.url;
+    }
+}
+
+// A server of canned answers on the loopback interface: a redirect is followed, a refusal
+// or a redirect away from http:// is a drop that says why.
+TEST(PlainHttpStreamCopyTest, AnswersRedirectsAndRefusals) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+    const std::map<QByteArray, QByteArray> answers = {
+        {"/moved", "HTTP/1.1 302 Found\r\nLocation: /live?a=1\r\n\r\n"},
+        {"/live?a=1", "HTTP/1.0 200 OK\r\nContent-Type: video/mp2t\r\n\r\nG-TS-BYTES"},
+        {"/missing", "HTTP/1.1 404 Not Found\r\n\r\n"},
+        {"/secure", "HTTP/1.1 301 Moved\r\nlocation: https://example.net/x\r\n\r\n"},
+        {"/garbage", "SSH-2.0-OpenSSH\r\n\r\n"},
+    };
+    QList<QByteArray> seen;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* client = server.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client, &answers, &seen] {
+            const QByteArray request = client->readAll();
+            seen << request;
+            const QByteArray target = request.split(' ').value(1);
+            const auto answer = answers.find(target);
+            client->write(answer == answers.end() ? QByteArray("HTTP/1.0 500 No\r\n\r\n")
+                                                  : answer->second);
+            if (!target.startsWith("/live")) {
+                client->disconnectFromHost();
+            }
+        });
+    });
+    const struct {
+        const char* path;
+        const char* dropped; // null: data flows
+    } cases[] = {
+        {"/moved", nullptr},
+        {"/missing", "HTTP 404 Not Found"},
+        {"/secure", "HTTP 301 to https://example.net/x, which kora-recorder does not follow"},
+        {"/garbage", "the server does not answer in HTTP"},
+    };
+    for (const auto& c : cases) {
+        PlainHttpStreamCopy copy(QUrl(QString::fromLatin1(base + c.path)), -1);
+        QString dropped;
+        bool flowing = false;
+        QObject::connect(&copy, &StreamCopy::dropped,
+                         [&dropped](const QString& why) { dropped = why; });
+        QObject::connect(&copy, &StreamCopy::firstBytes, [&flowing] { flowing = true; });
+        copy.Start();
+        QElapsedTimer waited;
+        waited.start();
+        while (!flowing && dropped.isEmpty() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        copy.Stop();
+        if (c.dropped == nullptr) {
+            EXPECT_TRUE(flowing) << c.path << ": " << dropped.toStdString();
+            EXPECT_EQ(copy.Bytes(), 10) << "the body only, from its first byte";
+        } else {
+            EXPECT_TRUE(dropped.startsWith(QLatin1String(c.dropped)))
+                << c.path << ": " << dropped.toStdString();
+        }
+    }
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_TRUE(seen[1].startsWith("GET /live?a=1 HTTP/1.0\r\n")) << seen[1].toStdString();
 }
 
 class ChildSourcesTest : public ::testing::Test {
