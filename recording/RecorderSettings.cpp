@@ -2,6 +2,7 @@
 
 #include "recording/channels/ChannelList.h"
 #include "recording/files/RecordingName.h"
+#include "store/IniProfile.h"
 #include "store/XdgFolders.h"
 
 #include <QSettings>
@@ -57,6 +58,13 @@ RecorderSettings RecorderSettings::Load() {
     settings.afterRecordingSeconds =
         Whole(file, "AfterRecordingSeconds", settings.afterRecordingSeconds, 1, 24 * 3600);
     return settings;
+}
+
+int RecorderSettings::SchedulerEndLateMinutes() {
+    const QSettings scheduler(QString::fromStdString(IniProfile::DefaultPath()),
+                              QSettings::IniFormat);
+    // As the scheduler reads it: outside 0..120 it is 0.
+    return Whole(scheduler, "Settings/EndLateMinutes", 0, 0, 120);
 }
 
 std::vector<std::string> RecorderSettings::AllChannelFiles() const {

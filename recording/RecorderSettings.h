@@ -34,6 +34,9 @@ struct RecorderSettings {
     std::string channelFolder;
 
     static RecorderSettings Load();
+    // The scheduler's EndLateMinutes (its own settings file, read now): a recording goes on
+    // that long past its event's end, so the safety net waits that much longer too.
+    static int SchedulerEndLateMinutes();
     // The channel folder's files, then those the settings name.
     std::vector<std::string> AllChannelFiles() const;
 };

@@ -50,9 +50,9 @@ RecordingControl::RecordingControl(RecorderSettings settings, ChannelList channe
                       .arg(m_settings.longestHours);
         } else {
             why = QStringLiteral("no end call came by %1, %2 minutes after the event's end "
-                                 "(GraceMinutes)")
+                                 "(GraceMinutes, and the scheduler's EndLateMinutes)")
                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm")))
-                      .arg(m_settings.graceMinutes);
+                      .arg(m_settings.graceMinutes + RecorderSettings::SchedulerEndLateMinutes());
         }
         m_log << "kora-recorder: the recording ends by itself: " << why.toStdString() << "\n";
         EndRecording(why);
@@ -130,8 +130,9 @@ void RecordingControl::ArmSafetyNet() {
     }
     qint64 deadline = m_recording->startedMs + qint64{m_settings.longestHours} * 3600 * 1000;
     if (m_recording->event) {
-        deadline = std::min(deadline, m_recording->event->endMs +
-                                          qint64{m_settings.graceMinutes} * 60 * 1000);
+        const qint64 after =
+            qint64{m_settings.graceMinutes + RecorderSettings::SchedulerEndLateMinutes()} * 60000;
+        deadline = std::min(deadline, m_recording->event->endMs + after);
     }
     const qint64 wait = deadline - QDateTime::currentMSecsSinceEpoch();
     m_safetyNet.start(static_cast<int>(std::clamp<qint64>(wait, 0, qint64{48} * 3600 * 1000)));
