@@ -157,6 +157,29 @@ TEST_F(RecorderCallsTest, RepeatedPostsContinueOneFileAndAnotherChannelStartsThe
     EXPECT_TRUE(two.audio);
 }
 
+// Too little free space in the folder is a refusal at the record call, naming the folder
+// and its free space; nothing is written.
+TEST_F(RecorderCallsTest, TooLittleFreeSpaceRefusesTheRecordCall) {
+    EXPECT_EQ(m_bus.SignalAndWait(m_pid, SIGTERM, 10), 0) << Output();
+    TempFolder::WriteFile(m_bus.Folder().path() + "/config/Koravia/KoraRecorder.conf",
+                          "[Recorder]\nFolder=" + Folder() + "\nMinimumFreeMiB=4000000000\n");
+    m_pid = m_bus.Spawn(std::string(KORA_BINARY_DIR) + "/kora-recorder", {},
+                        m_bus.Folder().path() + "/recorder.out");
+    for (int i = 0; i < 200 && !Owned(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    LiveStream stream(m_ports[0]);
+    stream.Start();
+    EXPECT_EQ(Invoke(19, {1101, 28106}), "true");
+    EXPECT_EQ(Invoke(14), "0");
+    const std::string refused = Invoke(9, {-1});
+    EXPECT_EQ(refused.rfind("error: " + Folder() + " has only ", 0), 0u) << refused;
+    EXPECT_NE(refused.find("MiB free; recording needs at least 4000000000 MiB (MinimumFreeMiB)."),
+              std::string::npos)
+        << refused;
+    EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(RecorderCallsTest, SigtermEndsTheRecordingWithItsFileNamed) {
     LiveStream stream(m_ports[0]);
     stream.Start();
