@@ -2,6 +2,7 @@
 // it on a real desktop (or under xvfb-run), with a made-up event and fresh options.
 //   kora-dialog-preview change|options|welcome|about [--screenshot FILE]
 #include "core/CItem.h"
+#include "store/CSfxRecordingOptions.h"
 #include "store/CSfxSettings.h"
 #include "store/IProfile.h"
 #include "ui/QtMessageSink.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     const qsizetype screenshot = arguments.indexOf(QStringLiteral("--screenshot"));
     NoProfile profile;
     kora::CSfxSettings settings(profile, nullptr, nullptr);
+    kora::CSfxRecordingOptions recording(profile, nullptr);
     kora::QtMessageSink messages;
     kora::CItem event;
     event.m_strStation = "Das Erste HD";
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     if (which == QLatin1String("change")) {
         dialog = std::make_unique<kora::ChangeEventDialog>(event, messages);
     } else if (which == QLatin1String("options")) {
-        dialog = std::make_unique<kora::OptionsSheet>(settings, messages);
+        dialog = std::make_unique<kora::OptionsSheet>(settings, messages, &recording);
     } else if (which == QLatin1String("welcome")) {
         dialog = std::make_unique<kora::WelcomeDialog>();
     } else if (which == QLatin1String("about")) {
