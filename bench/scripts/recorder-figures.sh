@@ -196,10 +196,10 @@ if wanted 4; then
         wait "$watcher" || { echo "  run $i: the recording did not grow within 60 s"; continue; }
         up=$(field listening "$work/serve.$starts")
         grown=$(cat "$work/grown")
-        # The recorder tries again 0.5, 1.5, 3.5, 7.5 s after the drop, then every 8 s (give or
+        # The recorder tries again 0.5, 1.5, 3.5 s after the drop, then every 2 s (give or
         # take the 5 % of Qt's coarse timers): the first try due after the source is back.
         awk -v i="$i" -v down="$down" -v up="$up" -v grown="$grown" 'BEGIN {
-                away = up - down; for (t = 0.5; t < away; t += p) p = p ? (p * 2 > 8 ? 8 : p * 2) : 1
+                away = up - down; for (t = 0.5; t < away; t += p) p = p ? (p * 2 > 2 ? 2 : p * 2) : 1
                 printf "  run %d: source away %.2f s, bytes again %.3f s after it was back (a try due %.1f s after the drop, %.2f s after it was back)\n",
                        i, away, grown - up, t, t - away }'
         awk -v up="$up" -v grown="$grown" 'BEGIN { print (grown - up) * 1000 }' >>"$work/back"
@@ -210,5 +210,5 @@ if wanted 4; then
     echo "  source back -> file growing: $(spread ms 0 <"$work/back")"
     echo "  (gap used: ${gap} s from the server stopping to a new one taking connections on the same"
     echo "   port, its ffmpeg giving data; the figure follows the gap, the recorder trying again"
-    echo "   0.5, 1.5, 3.5, 7.5 s after a drop, then every 8 s)"
+    echo "   0.5, 1.5, 3.5 s after a drop, then every 2 s)"
 fi
