@@ -245,6 +245,11 @@ std::optional<QString> RecordingControl::StartRecording(const Channel& channel) 
         recording->copy.reset(std::exchange(m_prepared, nullptr));
         m_preparedFor = nullptr;
         recording->copy->disconnect(this);
+        // What came since prepare goes into the file first: the recording began then.
+        if (recording->copy->FirstBytesMs() != 0 &&
+            recording->copy->Bytes() <= StreamCopy::kHeldBytes) {
+            recording->startedMs = std::min(recording->startedMs, recording->copy->FirstBytesMs());
+        }
         recording->copy->WriteTo(recording->file->Descriptor());
     } else {
         recording->copy =
@@ -307,7 +312,9 @@ void RecordingControl::EndRecording(const QString& why) {
     }
     outcome.gapSeconds = (gapMs + 500) / 1000;
     outcome.secondsRecorded =
-        copy.Bytes() == 0 ? 0 : std::max<qint64>(0, (endMs - recording->startedMs - gapMs) / 1000);
+        copy.Bytes() == 0
+            ? 0
+            : std::max<qint64>(0, (endMs - recording->startedMs - gapMs + 500) / 1000);
     QStringList problems;
     if (!why.isEmpty()) {
         problems << why;

@@ -61,6 +61,7 @@ bool StreamCopy::Deliver(const char* data, qint64 size) {
         emit resumed();
     }
     if (first) {
+        m_firstBytesMs = QDateTime::currentMSecsSinceEpoch();
         emit firstBytes();
     }
     return true;

@@ -15,9 +15,9 @@ namespace kora::recording {
 // A source that stops delivering (it ends, fails, or gives no data for kStallMs) is
 // dropped and opened again, with a pause that doubles from 0.5 s up to 2 s and starts over
 // once data flows (longer pauses would lose that much of a recording once the source is
-// back; a try every 2 s costs a server nothing); the file simply continues (MPEG-TS may). Each such gap is kept with its
-// times and reason. Writing that fails (a full disk) ends the copy: `failed` says why, and
-// what was written stays.
+// back; a try every 2 s costs a server nothing); the file simply continues (MPEG-TS may). Each such
+// gap is kept with its times and reason. Writing that fails (a full disk) ends the copy: `failed`
+// says why, and what was written stays.
 //
 // Started without a file (fd -1) it opens the source and keeps what comes in memory, the
 // newest kHeldBytes at most, until WriteTo gives it the file: a source opened ahead of the
@@ -48,6 +48,9 @@ public:
     virtual QString Source() const = 0;
 
     qint64 Bytes() const { return m_bytes; }
+    // When the first bytes came (the wall clock, ms since 1970 UTC; 0: none yet): a copy
+    // opened ahead of its file holds what came since then.
+    qint64 FirstBytesMs() const { return m_firstBytesMs; }
     const std::vector<Gap>& Gaps() const { return m_gaps; }
 
 signals:
@@ -81,6 +84,7 @@ private:
     QTimer m_retry;
     int m_retryMs = kFirstRetryMs;
     qint64 m_bytes = 0;
+    qint64 m_firstBytesMs = 0;
     bool m_stopped = false;
     bool m_inGap = false;
     std::vector<Gap> m_gaps;
