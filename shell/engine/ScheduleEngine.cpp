@@ -207,7 +207,11 @@ void ScheduleEngine::Tick() {
             continue;
         }
         if (m_posted.count(PostedIdentity(*item)) == 0) {
-            missed.push_back({*item, MissedReason::recorderBusy, lastTick});
+            missed.push_back({*item,
+                              m_outranked.count(PostedIdentity(*item)) != 0
+                                  ? MissedReason::outranked
+                                  : MissedReason::recorderBusy,
+                              lastTick});
         } else if (m_worker.IsBusy()) {
             m_owedStops.push_back(RuleCopy(*item));
         }
@@ -223,6 +227,16 @@ void ScheduleEngine::Tick() {
             }
         }
         m_posted.swap(kept);
+        std::set<std::string> outranked;
+        for (const auto& item : m_doc.m_items) {
+            if (item->m_nStatus == EventStatus::active) {
+                if (const auto it = m_outranked.find(PostedIdentity(*item));
+                    it != m_outranked.end()) {
+                    outranked.insert(*it);
+                }
+            }
+        }
+        m_outranked.swap(outranked);
     }
     if (!missed.empty()) {
         emit eventsMissed(missed);
@@ -302,8 +316,19 @@ void ScheduleEngine::StartRecorderPass() {
             stops = true;
         }
     }
+    // Of events active at once only the last in the list is posted: it is the one the
+    // recorder ends up recording anyway, and posting the others first would end its file
+    // and start new ones at every refresh.
+    const CItem* lastActive = nullptr;
     for (const auto& item : m_doc.m_items) {
-        if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
+        if (item->m_nStatus == EventStatus::active) {
+            lastActive = item.get();
+        }
+    }
+    for (const auto& item : m_doc.m_items) {
+        if (item->m_nStatus == EventStatus::active && item.get() != lastActive) {
+            m_outranked.insert(PostedIdentity(*item));
+        } else if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
             events.push_back(RuleCopy(*item));
             if (item->m_nStatus == EventStatus::active) {
                 posts = true;

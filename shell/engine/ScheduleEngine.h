@@ -165,8 +165,18 @@ public:
     // - beforeStart: it was over before this start;
     // - arrivedLate: it was already over when it came (its end was before the tick before);
     // - recorderBusy: it was active, but ended before the calls to the recorder in
-    //   progress let it be posted.
-    enum class MissedReason { neverActive, asleep, heldUp, beforeStart, arrivedLate, recorderBusy };
+    //   progress let it be posted;
+    // - outranked: it was active only while an event later in the list was active too, and
+    //   that one was recorded (the recorder records one station at a time).
+    enum class MissedReason {
+        neverActive,
+        asleep,
+        heldUp,
+        beforeStart,
+        arrivedLate,
+        recorderBusy,
+        outranked
+    };
     // An event that turned expired without ever having been active.
     struct MissedEvent {
         CItem event;
@@ -242,6 +252,9 @@ private:
     // Events that turned off while the recorder was being called: their refresh comes
     // after the pass, when they may be expired already, and it still owes their stop.
     std::vector<CItem> m_owedStops;
+    // Active events not posted because an event later in the list was active too; pruned
+    // at each tick to those still active.
+    std::set<std::string> m_outranked;
     std::optional<CItem> m_recordedEvent;
     bool m_applyingPending = false;
     bool m_shuttingDown = false;

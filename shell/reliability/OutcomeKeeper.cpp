@@ -106,6 +106,9 @@ std::string OutcomeKeeper::Reason(ScheduleEngine::MissedReason reason) {
         return "the scheduler was stopped or held up while it ran";
     case ScheduleEngine::MissedReason::recorderBusy:
         return "the recorder was still busy with earlier calls when it ended";
+    case ScheduleEngine::MissedReason::outranked:
+        return "an overlapping event later in the list was recorded instead (the recorder "
+               "records one station at a time)";
     case ScheduleEngine::MissedReason::arrivedLate:
         return "it arrived after its end";
     case ScheduleEngine::MissedReason::beforeStart:

@@ -219,6 +219,41 @@ TEST_F(SchedulerRecordingTest, ARecordingIsCutOnlyByItsOwnEventAndEndsWhenThatGo
     EXPECT_EQ(Calls().size(), 7u);
 }
 
+// Two events active at once: only the later one in the list is posted, at every refresh,
+// so that its file is not ended and started again by the earlier one's post; the earlier
+// one, never posted, is missed for that reason.
+TEST_F(SchedulerRecordingTest, OfOverlappingEventsOnlyTheLaterOneIsPosted) {
+    StartBus();
+    StartRecorder();
+    const std::time_t now = std::time(nullptr);
+    ScheduleEvent(now - 60, now + 4, EventStatus::active);
+    CItemArray items = ReadSchedule();
+    auto later = std::make_unique<CItem>(*items[0]);
+    later->m_strStation = "Station 2";
+    later->m_nServiceId = 28107;
+    later->m_dtEnd = LocalTime(now + 3600);
+    items.push_back(std::move(later));
+    WriteSchedule(items);
+    StartScheduler();
+    ASSERT_TRUE(WaitForCalls(3, 10));
+    EventFileText future;
+    SetGuideTimes(future, now + 7200, now + 9000);
+    const std::string path = DataFile("future.tvpi");
+    TempFolder::WriteFile(path, future.Text());
+    ASSERT_EQ(Run({path}).exitCode, 0);
+    ASSERT_TRUE(WaitForCalls(6, 10)) << Output();
+    EXPECT_TRUE(WaitFor([this] {
+        return Output().find("an overlapping event later in the list was recorded instead") !=
+               std::string::npos;
+    })) << Output();
+    // The earlier event was never tuned, and nothing was stopped: the later one records on.
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), kTune), 0) << Output();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), kStop), 0) << Output();
+    EXPECT_GE(std::count(calls.begin(), calls.end(), "Invoke 19 i:1101 i:28107"), 2);
+    EXPECT_EQ(StopScheduler(), 0);
+}
+
 // With no recorder on the bus the event is not recorded, and the user hears why.
 TEST_F(SchedulerRecordingTest, NoRecorderOnTheBusIsAFailedRecording) {
     StartBus();
