@@ -6,6 +6,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -122,6 +123,7 @@ TEST_F(IniProfileTest, PaddingMinutesOutsideTheirRangeReadAsZero) {
         {"4294967295", 0, nullptr}, {"ten", 0, nullptr}, {"", 0, nullptr},
     };
     std::filesystem::create_directories(temp.path() + "/Koravia");
+    int round = 0;
     for (const auto& c : cases) {
         const std::string label = c.stored != nullptr ? c.stored : "(none)";
         std::string text = "[Settings]\n";
@@ -130,6 +132,10 @@ TEST_F(IniProfileTest, PaddingMinutesOutsideTheirRangeReadAsZero) {
                     "\nEndLateMinutes=" + std::string(c.stored) + "\n";
         }
         TempFolder::WriteFile(Path(), text);
+        // The settings library keeps what it read of a file until its size or time changes:
+        // "120" and then "121" within one moment would read as the first.
+        std::filesystem::last_write_time(Path(), std::filesystem::file_time_type::clock::now() +
+                                                     std::chrono::seconds(++round));
         {
             IniProfile profile(IniProfile::DefaultPath());
             CSfxRecordingOptions options(profile, nullptr);
