@@ -13,19 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace kora::recording {
 namespace {
-
-std::string Folder(const RecorderSettings& settings) {
-    if (!settings.folder.empty()) {
-        return settings.folder;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString() +
-           "/KoraScheduler";
-}
 
 std::string Pair(int transportStreamId, int serviceId) {
     return std::to_string(transportStreamId) + "," + std::to_string(serviceId);
@@ -58,7 +49,7 @@ int HandRecording::Run(const RecorderOptions& options, const RecorderSettings& s
         return 1;
     }
 
-    std::string folder = Folder(settings);
+    std::string folder = settings.RecordingFolder();
     std::string name;
     if (!options.to.empty()) {
         const QFileInfo to(QString::fromStdString(options.to));

@@ -6,6 +6,7 @@
 #include "store/XdgFolders.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,14 @@ int RecorderSettings::SchedulerEndLateMinutes() {
                               QSettings::IniFormat);
     // As the scheduler reads it: outside 0..120 it is 0.
     return Whole(scheduler, "Settings/EndLateMinutes", 0, 0, 120);
+}
+
+std::string RecorderSettings::RecordingFolder() const {
+    if (!folder.empty()) {
+        return folder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString() +
+           "/KoraScheduler";
 }
 
 std::vector<std::string> RecorderSettings::AllChannelFiles() const {

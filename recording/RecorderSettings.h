@@ -37,6 +37,8 @@ struct RecorderSettings {
     // The scheduler's EndLateMinutes (its own settings file, read now): a recording goes on
     // that long past its event's end, so the safety net waits that much longer too.
     static int SchedulerEndLateMinutes();
+    // Where recordings go: Folder, else the user's videos folder and "KoraScheduler".
+    std::string RecordingFolder() const;
     // The channel folder's files, then those the settings name.
     std::vector<std::string> AllChannelFiles() const;
 };

@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 
@@ -204,19 +203,11 @@ std::optional<QString> RecordingControl::Record(bool on) {
     return StartRecording(*m_chosen);
 }
 
-std::string RecordingControl::Folder() const {
-    if (!m_settings.folder.empty()) {
-        return m_settings.folder;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString() +
-           "/KoraScheduler";
-}
-
 std::optional<QString> RecordingControl::StartRecording(const Channel& channel) {
     if (const std::optional<QString> why = WhyNotRecordable(channel)) {
         return Text(channel.name) + QStringLiteral(": ") + *why;
     }
-    const std::string folder = Folder();
+    const std::string folder = m_settings.RecordingFolder();
     QDir().mkpath(QString::fromStdString(folder));
     struct statvfs space {};
     if (::statvfs(folder.c_str(), &space) == 0) {

@@ -71,7 +71,6 @@ private:
     struct Recording;
 
     std::optional<QString> StartRecording(const Channel& channel);
-    std::string Folder() const;
     void LookUp(const Channel& channel);
     void Learned(const Channel* channel, const ScheduledEvent& event);
     std::string NameFor(const Channel& channel, const std::optional<ScheduledEvent>& event) const;

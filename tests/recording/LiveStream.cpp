@@ -55,34 +55,35 @@ int LiveStream::FreePort() {
     return port;
 }
 
+std::vector<std::string> LiveStream::PictureAndTone() {
+    return {"-nostdin",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-re",
+            "-f",
+            "lavfi",
+            "-i",
+            "testsrc=size=320x240:rate=25",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:sample_rate=48000",
+            "-c:v",
+            "mpeg2video",
+            "-b:v",
+            "1M",
+            "-c:a",
+            "mp2"};
+}
+
 void LiveStream::Start() {
     Stop();
     const std::string url = Url();
-    std::vector<std::string> words = {"ffmpeg",
-                                      "-nostdin",
-                                      "-hide_banner",
-                                      "-loglevel",
-                                      "error",
-                                      "-re",
-                                      "-f",
-                                      "lavfi",
-                                      "-i",
-                                      "testsrc=size=320x240:rate=25",
-                                      "-f",
-                                      "lavfi",
-                                      "-i",
-                                      "sine=frequency=440:sample_rate=48000",
-                                      "-c:v",
-                                      "mpeg2video",
-                                      "-b:v",
-                                      "1M",
-                                      "-c:a",
-                                      "mp2",
-                                      "-f",
-                                      "mpegts",
-                                      "-listen",
-                                      "1",
-                                      url};
+    std::vector<std::string> words = {"ffmpeg"};
+    const std::vector<std::string> input = PictureAndTone();
+    words.insert(words.end(), input.begin(), input.end());
+    words.insert(words.end(), {"-f", "mpegts", "-listen", "1", url});
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());

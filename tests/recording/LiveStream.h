@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace kora::test {
 
@@ -13,6 +14,9 @@ public:
     static bool Available();
     // A TCP port on 127.0.0.1 that nothing listens on right now.
     static int FreePort();
+
+    // ffmpeg's arguments for the picture and tone, in real time, before the output's.
+    static std::vector<std::string> PictureAndTone();
 
     explicit LiveStream(int port) : m_port(port) {}
     ~LiveStream() { Stop(); }

@@ -91,25 +91,11 @@ private:
 
 // What ffmpeg sends: the same picture and tone as LiveStream's.
 QStringList PictureAndTone() {
-    return {"-nostdin",
-            "-hide_banner",
-            "-loglevel",
-            "error",
-            "-re",
-            "-f",
-            "lavfi",
-            "-i",
-            "testsrc=size=320x240:rate=25",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=440:sample_rate=48000",
-            "-c:v",
-            "mpeg2video",
-            "-b:v",
-            "1M",
-            "-c:a",
-            "mp2"};
+    QStringList words;
+    for (const std::string& word : LiveStream::PictureAndTone()) {
+        words << QString::fromStdString(word);
+    }
+    return words;
 }
 
 Channel Stream(const std::string& address) {

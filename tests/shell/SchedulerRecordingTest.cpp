@@ -50,6 +50,15 @@ protected:
         item.m_nStatus = status;
         WriteSchedule(items);
     }
+
+    // An unrelated change: an event two hours ahead, handed over as a file.
+    void HandOverAFutureEvent(std::time_t now) {
+        EventFileText future;
+        SetGuideTimes(future, now + 7200, now + 9000);
+        const std::string path = DataFile("future.tvpi");
+        TempFolder::WriteFile(path, future.Text());
+        ASSERT_EQ(Run({path}).exitCode, 0);
+    }
 };
 
 TEST_F(SchedulerRecordingTest, AnEventFileByEveryRouteRecordsOnceAndEndsExpired) {
@@ -200,11 +209,7 @@ TEST_F(SchedulerRecordingTest, ARecordingIsCutOnlyByItsOwnEventAndEndsWhenThatGo
     ASSERT_TRUE(WaitForCalls(3, 10));
 
     // An unrelated change: a future event arrives.
-    EventFileText future;
-    SetGuideTimes(future, now + 7200, now + 9000);
-    const std::string path = DataFile("future.tvpi");
-    TempFolder::WriteFile(path, future.Text());
-    ASSERT_EQ(Run({path}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(HandOverAFutureEvent(now));
     ASSERT_TRUE(WaitForCalls(6, 10)) << Output();
     EXPECT_EQ(Calls(),
               (std::vector<std::string>{kTune, kPrepare, kRecord, kTune, kPrepare, kRecord}));
@@ -236,11 +241,7 @@ TEST_F(SchedulerRecordingTest, OfOverlappingEventsOnlyTheLaterOneIsPosted) {
     WriteSchedule(items);
     StartScheduler();
     ASSERT_TRUE(WaitForCalls(3, 10));
-    EventFileText future;
-    SetGuideTimes(future, now + 7200, now + 9000);
-    const std::string path = DataFile("future.tvpi");
-    TempFolder::WriteFile(path, future.Text());
-    ASSERT_EQ(Run({path}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(HandOverAFutureEvent(now));
     ASSERT_TRUE(WaitForCalls(6, 10)) << Output();
     EXPECT_TRUE(WaitFor([this] {
         return Output().find("an overlapping event later in the list was recorded instead") !=
