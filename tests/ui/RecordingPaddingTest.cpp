@@ -52,8 +52,11 @@ TEST_F(RecordingPaddingTest, TheClockRecordsFromFiveMinutesBeforeUntilTenAfter) 
     };
     for (const auto& step : steps) {
         TickAt(step.now);
-        WaitForRecorder(); // far apart: each post is done before the next tick
+        // Read before waiting: while the recorder is called the engine's own one-second
+        // timer may tick again at the same made-up time (a slow, sanitised build) and move
+        // the event on.
         EXPECT_EQ(Doc().m_items[0]->m_nStatus, step.news) << step.now - start;
+        WaitForRecorder(); // far apart: each post is done before the next tick
         if (step.now == start - 301) {
             // Within its late minutes at the first tick: recorded, not missed.
             EXPECT_EQ(Doc().m_items[1]->m_nStatus, EventStatus::active);
