@@ -100,15 +100,25 @@ void CKoraSchedulerDoc::ImportEventFile(const std::string& path) {
     }
 }
 
-std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventFile(const std::string& path) {
+EventFileReader& CKoraSchedulerDoc::Reader() {
     if (!m_pReader) {
         m_pReader = m_makeReader();
         m_pReader->m_nEpgTimeOffset = m_nEpgTimeOffset;
         m_pReader->m_bEpgTimesUtc = m_bEpgTimesUtc;
     }
-    if (!m_pReader->Read(path)) {
-        return nullptr;
-    }
+    return *m_pReader;
+}
+
+std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventFile(const std::string& path) {
+    return Reader().Read(path) ? ReaderEvent() : nullptr;
+}
+
+std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventText(const std::string& text,
+                                                        const std::string& name) {
+    return Reader().ReadText(text, name) ? ReaderEvent() : nullptr;
+}
+
+std::unique_ptr<CItem> CKoraSchedulerDoc::ReaderEvent() const {
     auto item = std::make_unique<CItem>();
     m_pReader->CopyTo(*item);
     item->m_nStatus = EventStatus::on;

@@ -55,6 +55,9 @@ public:
     // (the reader has shown why). The reader is made on the first call and keeps the
     // EPG time offset of that moment.
     std::unique_ptr<CItem> ReadEventFile(const std::string& path);
+    // The same for the text of an event file made in memory (NewEvent), by the same
+    // reader; `name` stands for the path in what is shown.
+    std::unique_ptr<CItem> ReadEventText(const std::string& text, const std::string& name);
     // Appends the event unless one with the same station and start is there already;
     // then marks the schedule modified and refreshes. True when it was added.
     bool AddEvent(std::unique_ptr<CItem> item);
@@ -68,6 +71,13 @@ public:
     // The start a cancel request names: the date and time texts composed and shifted by
     // the EPG time offset as it is now.
     COleDateTime CancelStart(const std::string& date, const std::string& time) const;
+
+    // How the import turns an event file's times into local ones: the reader's offset and
+    // rule once it exists (it keeps those of its making), else the document's.
+    std::int32_t ImportOffsetHours() const {
+        return m_pReader ? m_pReader->m_nEpgTimeOffset : m_nEpgTimeOffset;
+    }
+    bool ImportTimesUtc() const { return m_pReader ? m_pReader->m_bEpgTimesUtc : m_bEpgTimesUtc; }
 
     // Event identity: the station byte for byte and the start by the date-time's
     // equality. The import's duplicate test and CancelEvent both use it.
@@ -91,6 +101,8 @@ public:
     bool m_bEpgTimesUtc = false;
 
 private:
+    EventFileReader& Reader();
+    std::unique_ptr<CItem> ReaderEvent() const;
     void NotifyRemoving(const CItem& item);
 
     IMessageSink& m_messages;

@@ -1,5 +1,8 @@
 #include "core/EpgTimeText.h"
 
+#include "core/CivilCalendar.h"
+
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -53,6 +56,86 @@ COleDateTime EpgTimeText::ToLocal(const COleDateTime& epgTime, std::int32_t offs
     }
     const std::time_t seconds = timegm(&utcParts);
     return COleDateTime::FromEpochSeconds(static_cast<std::int64_t>(seconds));
+}
+
+namespace {
+
+constexpr std::int64_t kMinutesPerDay = 24 * 60;
+
+std::optional<EpgTimeText::Texts> TextsOf(std::int64_t year, int month, int day, int hour,
+                                          int minute) {
+    if (year < 100 || year > 9999) {
+        return std::nullopt;
+    }
+    char date[16];
+    char time[8];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", static_cast<int>(year), month, day);
+    std::snprintf(time, sizeof time, "%02d:%02d", hour, minute);
+    return EpgTimeText::Texts{date, time};
+}
+
+std::optional<EpgTimeText::Texts> TextsOfTm(const std::tm& parts) {
+    return TextsOf(static_cast<std::int64_t>(parts.tm_year) + 1900, parts.tm_mon + 1, parts.tm_mday,
+                   parts.tm_hour, parts.tm_min);
+}
+
+} // namespace
+
+std::optional<EpgTimeText::Texts> EpgTimeText::FromLocal(int year, int month, int day, int hour,
+                                                         int minute, std::int32_t offsetHours,
+                                                         bool utc) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > static_cast<int>(CivilCalendar::DaysInMonth(year, static_cast<unsigned>(month))) ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        return std::nullopt;
+    }
+    if (utc) {
+        std::tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = hour;
+        local.tm_min = minute;
+        local.tm_isdst = -1; // the zone's rules for that date decide
+        const std::time_t seconds = std::mktime(&local);
+        if (seconds == static_cast<std::time_t>(-1)) {
+            return std::nullopt;
+        }
+        std::tm parts{};
+        if (gmtime_r(&seconds, &parts) == nullptr) {
+            return std::nullopt;
+        }
+        return TextsOfTm(parts);
+    }
+    // Whole minutes on the calendar: exact, whatever the offset.
+    const std::int64_t minutes =
+        CivilCalendar::DayNumber(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
+            kMinutesPerDay +
+        hour * 60 + minute - static_cast<std::int64_t>(offsetHours) * 60;
+    const std::int64_t dayNumber = minutes >= 0
+                                       ? minutes / kMinutesPerDay
+                                       : -((-minutes + kMinutesPerDay - 1) / kMinutesPerDay);
+    const std::int64_t inDay = minutes - dayNumber * kMinutesPerDay;
+    const CivilCalendar::Date date = CivilCalendar::DateOfDayNumber(dayNumber);
+    return TextsOf(date.year, static_cast<int>(date.month), static_cast<int>(date.day),
+                   static_cast<int>(inDay / 60), static_cast<int>(inDay % 60));
+}
+
+std::optional<EpgTimeText::Texts> EpgTimeText::FromUtc(std::int64_t utcSeconds,
+                                                       std::int32_t offsetHours, bool utc) {
+    const auto seconds = static_cast<std::time_t>(utcSeconds);
+    std::tm parts{};
+    if (utc) {
+        if (gmtime_r(&seconds, &parts) == nullptr) {
+            return std::nullopt;
+        }
+        return TextsOfTm(parts);
+    }
+    if (localtime_r(&seconds, &parts) == nullptr) {
+        return std::nullopt;
+    }
+    return FromLocal(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                     parts.tm_min, offsetHours, false);
 }
 
 } // namespace kora

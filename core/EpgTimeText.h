@@ -3,6 +3,8 @@
 #include "core/COleDateTime.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kora {
@@ -32,6 +34,21 @@ public:
     // bit for bit. In the UTC rule an invalid or unconvertible time stays invalid; the
     // offset rule keeps the status as the offset addition does.
     static COleDateTime ToLocal(const COleDateTime& epgTime, std::int32_t offsetHours, bool utc);
+
+    // The other way: the date and time texts of an event file ("YYYYMMDD", "HH:MM") that
+    // ToLocal turns into this time, so that an event made in the program reads exactly as
+    // the same event from a file. Seconds are dropped, as the file has none.
+    struct Texts {
+        std::string date;
+        std::string time;
+    };
+    // A local time to the minute. None for a date outside the years 100-9999 (either
+    // side of the shift) or, in the UTC rule, one the C library cannot convert.
+    static std::optional<Texts> FromLocal(int year, int month, int day, int hour, int minute,
+                                          std::int32_t offsetHours, bool utc);
+    // An exact moment, seconds since 1970 UTC, as the local time it is here.
+    static std::optional<Texts> FromUtc(std::int64_t utcSeconds, std::int32_t offsetHours,
+                                        bool utc);
 };
 
 } // namespace kora

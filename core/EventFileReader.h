@@ -14,6 +14,9 @@ class EventFileReader {
 public:
     virtual ~EventFileReader() = default;
     virtual bool Read(const std::string& path) = 0;
+    // The same for the text of an event file made in memory; `name` stands for the path
+    // in what is shown.
+    virtual bool ReadText(const std::string& text, const std::string& name) = 0;
 
     // The seven values into an event (its state is left alone).
     void CopyTo(CItem& item) const {

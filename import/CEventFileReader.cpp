@@ -308,8 +308,7 @@ std::string ReadEventFileBytes(const std::string& path) {
     return bytes;
 }
 
-Document LoadDocument(xmlParserCtxt* context, const std::string& path) {
-    const std::string bytes = ReadEventFileBytes(path);
+Document LoadDocument(xmlParserCtxt* context, const std::string& bytes) {
     // No entity substitution, DTD loading, XInclude or network; errors stay silent.
     constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     EventFileParse parsing(bytes);
@@ -440,13 +439,27 @@ std::string CEventFileReader::MissingParserMessage() {
 }
 
 bool CEventFileReader::Read(const std::string& path) {
+    return ReadFrom(path, [&path] { return ReadEventFileBytes(path); });
+}
+
+bool CEventFileReader::ReadText(const std::string& text, const std::string& name) {
+    return ReadFrom(name, [&text] {
+        if (text.size() > kMaxFileBytes) {
+            Fail("larger than 1 MiB, which no event file is");
+        }
+        return text;
+    });
+}
+
+template <typename Bytes>
+bool CEventFileReader::ReadFrom(const std::string& path, Bytes bytes) {
     m_strError.clear();
     const ParserContext context(xmlNewParserCtxt());
     if (!context) {
         return Failed(MissingParserMessage());
     }
     try {
-        const Document document = LoadDocument(context.get(), path);
+        const Document document = LoadDocument(context.get(), bytes());
         xmlNode* event = EventElement(document.get());
 
         const std::string channel = ValueText(event, "rf-channel");

@@ -40,6 +40,7 @@ public:
 
     explicit CEventFileReader(IMessageSink& messages);
     bool Read(const std::string& path) override;
+    bool ReadText(const std::string& text, const std::string& name) override;
 
     // The text of the last failure, as shown; empty after a read that succeeded.
     const std::string& ErrorString() const { return m_strError; }
@@ -47,6 +48,8 @@ public:
     static std::string MissingParserMessage();
 
 private:
+    template <typename Bytes>
+    bool ReadFrom(const std::string& name, Bytes bytes);
     bool Failed(const std::string& message);
 
     IMessageSink& m_messages;

@@ -150,4 +150,36 @@ int ClientCommands::Cancel(const std::vector<std::string>& arguments, std::ostre
     return 0;
 }
 
+int ClientCommands::Add(const std::vector<std::string>& arguments, std::ostream& out,
+                        std::ostream& err) {
+    std::vector<std::string> values = arguments;
+    values.resize(8); // no description: an empty one
+    SdBus bus;
+    sd_bus_message* reply =
+        Ask(bus, SchedulerBusNames::kScheduleInterface, "AddEvent", values, err);
+    if (reply == nullptr) {
+        return 1;
+    }
+    int added = 0;
+    const int result = sd_bus_message_read(reply, "b", &added);
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
+    if (added == 0) {
+        std::string said = "an event of \"";
+        said += values[0];
+        said += "\" starting at ";
+        said += values[1];
+        said += ' ';
+        said += values[2];
+        said += " is in the schedule already";
+        Say(err, said);
+        return 1;
+    }
+    (void)out;
+    return 0;
+}
+
 } // namespace kora

@@ -62,8 +62,8 @@ Switch DesktopSwitch(const std::string& word) {
 
 bool IsOptionName(const std::string& name) {
     for (const char* known :
-         {"--help", "--version", "--dump", "--check-event", "--list", "--cancel", "--headless",
-          "--json", "--journal", "--next-wakeup", "--test-wake", "--offset"}) {
+         {"--help", "--version", "--dump", "--check-event", "--list", "--cancel", "--add",
+          "--headless", "--json", "--journal", "--next-wakeup", "--test-wake", "--offset"}) {
         if (name == known) {
             return true;
         }
@@ -81,6 +81,8 @@ const char* ModeName(CommandLine::Mode mode) {
         return "--list";
     case CommandLine::cancel:
         return "--cancel";
+    case CommandLine::add:
+        return "--add";
     case CommandLine::journal:
         return "--journal";
     case CommandLine::nextWakeup:
@@ -198,6 +200,27 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             line.cancelArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
                                         arguments.begin() + static_cast<std::ptrdiff_t>(i + 4));
             i += 3;
+        } else if (option.name == "--add") {
+            if (!noValue()) {
+                return line;
+            }
+            setMode(add);
+            // As --cancel's: the seven values as they stand; an eighth that is no option
+            // is the description.
+            constexpr std::size_t kValues = 7;
+            if (arguments.size() - i - 1 < kValues) {
+                line.error = "--add needs STATION DATE TIME END-DATE END-TIME TSID,SID TITLE";
+                return line;
+            }
+            std::size_t count = kValues;
+            if (i + 1 + kValues < arguments.size() &&
+                arguments[i + 1 + kValues].rfind("--", 0) != 0) {
+                ++count;
+            }
+            line.addArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                     arguments.begin() +
+                                         static_cast<std::ptrdiff_t>(i + 1 + count));
+            i += count;
         } else if (option.name == "--headless") {
             if (!noValue()) {
                 return line;
@@ -284,6 +307,10 @@ std::string CommandLine::Usage() {
            "  --cancel STATION DATE TIME\n"
            "                        withdraw an event from the running scheduler (DATE as\n"
            "                        YYYYMMDD, TIME as HH:MM, both as the event file has them)\n"
+           "  --add STATION DATE TIME END-DATE END-TIME TSID,SID TITLE [DESCRIPTION]\n"
+           "                        add an event to the running scheduler, as an event file\n"
+           "                        with these values would (dates and times as --cancel\n"
+           "                        takes them; TSID,SID the channel's two numbers)\n"
            "  --journal [--json]    print the recordings that were missed, failed or were\n"
            "                        interrupted by sleep or shutdown, oldest first\n"
            "  --next-wakeup         print when the running scheduler needs the computer\n"
@@ -307,9 +334,10 @@ std::string CommandLine::Usage() {
            "options take two dashes and any letter case (--LIST).\n"
            "An option's value may also follow it after '=' (--offset=-1, --dump=FILE).\n"
            "Exit status: 0 on success; 1 when a file cannot be read or written, no\n"
-           "scheduler is running (--list, --cancel, --next-wakeup), one is running\n"
-           "already (--headless, /tray), no event matched (--cancel) or the wake-up was\n"
-           "refused (--test-wake); 2 when the command line is not understood.\n";
+           "scheduler is running (--list, --cancel, --add, --next-wakeup), one is running\n"
+           "already (--headless, /tray), no event matched (--cancel), the event was\n"
+           "refused or is there already (--add) or the wake-up was refused\n"
+           "(--test-wake); 2 when the command line is not understood.\n";
 }
 
 } // namespace kora

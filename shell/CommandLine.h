@@ -18,7 +18,19 @@ namespace kora {
 // Every other word is a FILE: an event file to open. A word that starts with "/" and is
 // none of the known switches is an absolute path, not a switch.
 struct CommandLine {
-    enum Mode { run, help, version, dump, checkEvent, list, cancel, journal, nextWakeup, testWake };
+    enum Mode {
+        run,
+        help,
+        version,
+        dump,
+        checkEvent,
+        list,
+        cancel,
+        add,
+        journal,
+        nextWakeup,
+        testWake
+    };
 
     static constexpr std::int32_t kDefaultEpgOffset = 2;
     // --test-wake takes up to a year ahead.
@@ -34,8 +46,11 @@ struct CommandLine {
     std::int32_t epgOffset = kDefaultEpgOffset; // --offset H, hours
     std::vector<std::string> files;             // FILE words, in order
     std::vector<std::string> cancelArguments;   // --cancel STATION DATE TIME
-    std::int64_t wakeSeconds = 0;               // --test-wake SECONDS
-    std::string error;                          // non-empty when the line is not understood
+    // --add STATION DATE TIME END-DATE END-TIME TSID,SID TITLE [DESCRIPTION]: seven or
+    // eight values.
+    std::vector<std::string> addArguments;
+    std::int64_t wakeSeconds = 0; // --test-wake SECONDS
+    std::string error;            // non-empty when the line is not understood
 
     static CommandLine Parse(const std::vector<std::string>& arguments);
     static std::string Usage();

@@ -42,6 +42,8 @@ int ProgramMain::Run(int argc, char** argv, WindowsFactory windows) {
         return line.mode == CommandLine::list
                    ? ClientCommands::List(line.json, std::cout, std::cerr)
                    : ClientCommands::Cancel(line.cancelArguments, std::cout, std::cerr);
+    case CommandLine::add:
+        return ClientCommands::Add(line.addArguments, std::cout, std::cerr);
     case CommandLine::nextWakeup:
         return ClientCommands::NextWakeup(std::cout, std::cerr);
     case CommandLine::journal:

@@ -9,8 +9,8 @@ namespace kora::recording {
 namespace {
 
 // The scheduler's read-only list for scripts.
-constexpr const char* kService = "KoraScheduler.Document";
-constexpr const char* kPath = "/KoraScheduler/Document";
+constexpr const char* kSchedulerService = "KoraScheduler.Document";
+constexpr const char* kSchedulerPath = "/KoraScheduler/Document";
 constexpr const char* kInterface = "KoraScheduler.Schedule";
 
 } // namespace
@@ -20,9 +20,9 @@ SchedulerLookup::SchedulerLookup(QDBusConnection bus, QObject* parent)
 
 void SchedulerLookup::Ask(int transportStreamId, int serviceId,
                           std::function<void(std::optional<ScheduledEvent>)> answer) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
-                                       QLatin1String(kInterface), QStringLiteral("ListEvents"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(kSchedulerService), QLatin1String(kSchedulerPath), QLatin1String(kInterface),
+        QStringLiteral("ListEvents"));
     call.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -1,12 +1,14 @@
 #include "shell/dbus/ScheduleAdaptor.h"
 
 #include "shell/EventJson.h"
+#include "shell/dbus/BusArguments.h"
 #include "shell/dbus/BusObject.h"
 #include "shell/dbus/PacedReplies.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/reliability/ConflictWatch.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 
 namespace kora {
@@ -38,6 +40,41 @@ QString ScheduleAdaptor::ListEvents() {
     m_service.NoteCaller(Call().message().service());
     m_service.Replies().Queue(Call(), [this] { return Listing(); });
     return {};
+}
+
+bool ScheduleAdaptor::AddEvent(const QString& station, const QString& date, const QString& time,
+                               const QString& endDate, const QString& endTime,
+                               const QString& rfChannel, const QString& title,
+                               const QString& description) {
+    m_service.NoteCaller(Call().message().service());
+    NewEvent event;
+    const struct {
+        const QString& given;
+        std::string& value;
+    } values[] = {{station, event.station}, {date, event.startDate},
+                  {time, event.startTime},  {endDate, event.endDate},
+                  {endTime, event.endTime}, {rfChannel, event.rfChannel},
+                  {title, event.title},     {description, event.description}};
+    for (const auto& value : values) {
+        const auto text = BusArguments::Text(value.given);
+        if (!text) {
+            Call().sendErrorReply(
+                QDBusError::InvalidArgs,
+                QStringLiteral("An argument is longer than any event file's value."));
+            return false;
+        }
+        value.value = *text;
+    }
+    try {
+        const ScheduleEngine::NewEventOutcome outcome = m_service.Engine().AddNewEvent(event);
+        if (outcome.kind == ScheduleEngine::NewEventOutcome::refused) {
+            Call().sendErrorReply(QDBusError::InvalidArgs, QString::fromStdString(outcome.message));
+        }
+        return outcome.kind == ScheduleEngine::NewEventOutcome::added;
+    } catch (const std::exception& error) {
+        Call().sendErrorReply(QDBusError::Failed, QString::fromStdString(error.what()));
+        return false;
+    }
 }
 
 QString ScheduleAdaptor::Listing() {

@@ -40,6 +40,14 @@ public slots:
     // {"conflicts":[{"first":{...},"second":{...},"from":"...","until":"..."}]}
     // (ConflictWatch::Json).
     QString Conflicts();
+    // A new event, as the values of an event file (DATE YYYYMMDD, TIME HH:MM in
+    // programme-guide time, as CancelEvent takes them; RFCHANNEL "TSID,SID"), added as
+    // the import adds a file: true when added, false when an event with that station and
+    // start is there already. A value no event file could hold, an end not after the start
+    // or an end that has passed: org.freedesktop.DBus.Error.InvalidArgs with the reason.
+    bool AddEvent(const QString& station, const QString& date, const QString& time,
+                  const QString& endDate, const QString& endTime, const QString& rfChannel,
+                  const QString& title, const QString& description);
 
 private:
     // The call being served.

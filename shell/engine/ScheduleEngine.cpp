@@ -4,6 +4,7 @@
 #include "core/IMessageSink.h"
 #include "core/Utf8.h"
 #include "shell/automation/OpenCommand.h"
+#include "shell/reliability/EventWords.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,6 +110,49 @@ void ScheduleEngine::ImportEventFile(const std::string& path) {
         // Read now, so that a failure is reported at once; added in its turn.
         m_pending.Add(std::move(item));
     }
+}
+
+ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& event) {
+    if (std::string problem = event.Problem(); !problem.empty()) {
+        return {NewEventOutcome::refused, std::move(problem)};
+    }
+    std::string name = "New event \"";
+    name += event.title;
+    name += '"';
+    std::unique_ptr<CItem> item = m_doc.ReadEventText(event.FileText(), name);
+    if (!item) {
+        // The reader has shown why (a time the shift takes out of the calendar).
+        return {NewEventOutcome::refused, "The event's times cannot be read."};
+    }
+    if (!(item->m_dtStart < item->m_dtEnd)) {
+        return {NewEventOutcome::refused, NewEvent::kEndNotAfterStart};
+    }
+    const COleDateTime now = COleDateTime::FromEpochSeconds(m_clock.NowMilliseconds() / 1000);
+    if (!(now < item->m_dtEnd)) {
+        std::string over = kEventOver;
+        over += EventWords::Stamp(item->m_dtEnd);
+        over += '.';
+        return {NewEventOutcome::refused, std::move(over)};
+    }
+    for (const CItem* existing : EventsAsTheyWillStand()) {
+        if (CKoraSchedulerDoc::IsSameEvent(*existing, item->m_strStation, item->m_dtStart)) {
+            std::string there = "An event on ";
+            there += item->m_strStation;
+            there += " starting at ";
+            there += EventWords::Stamp(item->m_dtStart);
+            there += " is in the schedule already.";
+            return {NewEventOutcome::alreadyScheduled, std::move(there)};
+        }
+    }
+    std::string added = "Added ";
+    added += EventWords::Describe(*item);
+    added += '.';
+    if (m_worker.IsBusy()) {
+        m_pending.Add(std::move(item));
+    } else {
+        m_doc.AddEvent(std::move(item));
+    }
+    return {NewEventOutcome::added, std::move(added)};
 }
 
 void ScheduleEngine::ExecuteCommand(const std::string& text) {

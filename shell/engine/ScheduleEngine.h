@@ -3,6 +3,7 @@
 #include "core/CKoraSchedulerDoc.h"
 #include "core/IChime.h"
 #include "core/IScheduleView.h"
+#include "core/NewEvent.h"
 #include "core/SchedulerTick.h"
 #include "recorder/CRecorderClient.h"
 #include "shell/engine/InterruptibleSleeper.h"
@@ -93,6 +94,20 @@ public:
     // A path of kLongestPath bytes or more names no file: it is reported by its first
     // kShownPathBytes and nothing is read.
     void ImportEventFile(const std::string& path);
+    // What became of an event made in the program: added (or waiting behind the recorder
+    // to be), already in the schedule (same station and start), or refused; the message
+    // says which in words for the user.
+    struct [[nodiscard]] NewEventOutcome {
+        enum Kind { added, alreadyScheduled, refused };
+        Kind kind = refused;
+        std::string message;
+    };
+    // An event made in the program (New Event, --add, the bus, the guide): checked, then
+    // read as the text of its event file by the import's reader, so it is what the same
+    // file from a front end would give. Refused besides: an end not after the start, an
+    // end that has passed. Nothing is shown; the caller shows the message.
+    NewEventOutcome AddNewEvent(const NewEvent& event);
+    static constexpr const char* kEventOver = "This event is over already: it ended at ";
     // The desktop's open command text ("[Open(...)]"); other texts are ignored.
     void ExecuteCommand(const std::string& text);
     // A change the windows make (Delete, Turn Off, Change Event).

@@ -116,5 +116,57 @@ TEST(EpgTimeText, UtcGuideTimesFollowDaylightSavingTime) {
               COleDateTime::invalid);
 }
 
+// An event made in the program is written with the texts that read back as the time the
+// user chose, in either rule: the local time survives the trip to the minute, across the
+// clock changes too (the hour that does not exist aside).
+TEST(EpgTimeText, TextsForALocalTimeReadBackAsThatTime) {
+    const struct {
+        const char* zone;
+        int month, day, hour, minute;
+        std::int32_t offset;
+        const char* fixedDate; // the offset rule's texts
+        const char* fixedTime;
+        const char* utcDate; // the UTC rule's
+        const char* utcTime;
+    } cases[] = {
+        {"Europe/Berlin", 3, 28, 1, 30, 2, "20260327", "23:30", "20260328", "00:30"},
+        {"Europe/Berlin", 3, 29, 3, 30, 2, "20260329", "01:30", "20260329", "01:30"},
+        {"Europe/Berlin", 10, 26, 1, 30, 2, "20261025", "23:30", "20261026", "00:30"},
+        {"Europe/Berlin", 12, 31, 23, 59, -5, "20270101", "04:59", "20261231", "22:59"},
+        {"Asia/Tokyo", 1, 1, 0, 0, 0, "20260101", "00:00", "20251231", "15:00"},
+        {"UTC", 2, 28, 22, 15, 3, "20260228", "19:15", "20260228", "22:15"},
+    };
+    for (const auto& c : cases) {
+        test::ScopedEnvironment environment;
+        environment.Set("TZ", c.zone);
+        COleDateTime expected;
+        expected.SetDateTime(2026, c.month, c.day, c.hour, c.minute, 0);
+        for (const bool utc : {false, true}) {
+            const auto texts =
+                EpgTimeText::FromLocal(2026, c.month, c.day, c.hour, c.minute, c.offset, utc);
+            ASSERT_TRUE(texts.has_value()) << c.zone;
+            EXPECT_EQ(texts->date, utc ? c.utcDate : c.fixedDate) << c.zone << " utc " << utc;
+            EXPECT_EQ(texts->time, utc ? c.utcTime : c.fixedTime) << c.zone << " utc " << utc;
+            const COleDateTime back =
+                EpgTimeText::ToLocal(EpgTimeText::Compose(texts->date, texts->time), c.offset, utc);
+            EXPECT_EQ(back.GetDay(), c.day) << c.zone << " utc " << utc;
+            EXPECT_EQ(back.GetHour(), c.hour) << c.zone << " utc " << utc;
+            EXPECT_EQ(back.GetMinute(), c.minute) << c.zone << " utc " << utc;
+        }
+    }
+    // A moment is the local time it is here, whichever rule the files follow.
+    test::ScopedEnvironment environment;
+    environment.Set("TZ", "Europe/Berlin");
+    const std::int64_t moment = 1792886400; // 2026-10-25 00:00 UTC: 02:00 summer time
+    const auto fixed = EpgTimeText::FromUtc(moment, 2, false);
+    const auto utc = EpgTimeText::FromUtc(moment + 3600, 2, true); // 02:00 winter time
+    ASSERT_TRUE(fixed && utc);
+    EXPECT_EQ(fixed->date + " " + fixed->time, "20261025 00:00");
+    EXPECT_EQ(utc->date + " " + utc->time, "20261025 01:00");
+    EXPECT_FALSE(EpgTimeText::FromLocal(2026, 2, 29, 0, 0, 2, false).has_value());
+    EXPECT_FALSE(EpgTimeText::FromLocal(100, 1, 1, 0, 30, 2, false).has_value());
+    EXPECT_FALSE(EpgTimeText::FromLocal(2026, 1, 1, 24, 0, 2, true).has_value());
+}
+
 } // namespace
 } // namespace kora

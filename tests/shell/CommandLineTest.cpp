@@ -83,6 +83,18 @@ TEST(CommandLine, ClientModes) {
     CommandLine line = CommandLine::Parse({"--cancel", "-Das Erste", "20040606", "/20:15"});
     EXPECT_EQ(line.mode, CommandLine::cancel);
     EXPECT_EQ(line.cancelArguments, (std::vector<std::string>{"-Das Erste", "20040606", "/20:15"}));
+    // --add takes seven values as they stand, and an eighth unless it is an option.
+    const std::vector<std::string> seven = {"-Das Erste", "20040606",   "20:15",   "20040606",
+                                            "21:45",      "1101,28106", "--Tatort"};
+    std::vector<std::string> args = {"--add"};
+    args.insert(args.end(), seven.begin(), seven.end());
+    line = CommandLine::Parse(args);
+    EXPECT_EQ(line.mode, CommandLine::add);
+    EXPECT_EQ(line.addArguments, seven);
+    args.push_back("Krimi");
+    EXPECT_EQ(CommandLine::Parse(args).addArguments.size(), 8u);
+    args.back() = "--json";
+    EXPECT_EQ(CommandLine::Parse(args).error, "--json goes with --dump, --list or --journal");
     line = CommandLine::Parse({"--list", "--json"});
     EXPECT_EQ(line.mode, CommandLine::list);
     EXPECT_TRUE(line.json);
@@ -91,27 +103,30 @@ TEST(CommandLine, ClientModes) {
 }
 
 TEST(CommandLine, Mistakes) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
-                                                 {"--json"},
-                                                 {"--dump", "a", "b"},
-                                                 {"--dump=a", "b"},
-                                                 {"--dump", "--json=yes"},
-                                                 {"--check-event=a", "--offset="},
-                                                 {"--cancel", "S", "20040606"},
-                                                 {"--cancel"},
-                                                 {"--list", "e.tvpi"},
-                                                 {"--list", "--dump"},
-                                                 {"--headless", "--list"},
-                                                 {"--json"},
-                                                 {"--headless=1"},
-                                                 {"--journal", "e.tvpi"},
-                                                 {"--journal=all"},
-                                                 {"--next-wakeup", "--json"},
-                                                 {"--test-wake"},
-                                                 {"--test-wake", "0"},
-                                                 {"--test-wake", "31622401"},
-                                                 {"--test-wake", "5s"},
-                                                 {"--test-wake", "5", "--journal"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"},
+          {"--json"},
+          {"--dump", "a", "b"},
+          {"--dump=a", "b"},
+          {"--dump", "--json=yes"},
+          {"--check-event=a", "--offset="},
+          {"--cancel", "S", "20040606"},
+          {"--add", "S", "20040606", "20:15", "20040606", "21:00", "1,2"},
+          {"--add", "S", "20040606", "20:15", "20040606", "21:00", "1,2", "T", "D", "FILE"},
+          {"--cancel"},
+          {"--list", "e.tvpi"},
+          {"--list", "--dump"},
+          {"--headless", "--list"},
+          {"--json"},
+          {"--headless=1"},
+          {"--journal", "e.tvpi"},
+          {"--journal=all"},
+          {"--next-wakeup", "--json"},
+          {"--test-wake"},
+          {"--test-wake", "0"},
+          {"--test-wake", "31622401"},
+          {"--test-wake", "5s"},
+          {"--test-wake", "5", "--journal"}}) {
         EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args.front();
     }
 }

@@ -4,6 +4,7 @@
 #include "shell/reliability/EventWords.h"
 #include "tests/ui/WindowsFixture.h"
 #include "ui/dialogs/ChangeEventDialog.h"
+#include "ui/dialogs/NewEventDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
 #include "ui/window/UserInputGate.h"
 
@@ -39,14 +40,6 @@ protected:
     void Mark(int row) { List().MarkRow(row); }
     QAction* Do(Command command) { return Window().Action(command); }
 };
-
-TEST_F(ListCommandsTest, CreateShowsWhereEventsComeFrom) {
-    Start();
-    Do(Command::create)->trigger();
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0], ListCommands::kCreateText);
-    EXPECT_EQ(messages.icons[0], IMessageSink::Icon::exclamation);
-}
 
 TEST_F(ListCommandsTest, SelectAllThenChangeActsOnTheMarkOnly) {
     StartWithEvents();
@@ -265,9 +258,13 @@ TEST_F(ListKeysTest, TheKeysTheMenusShowWorkInTheList) {
     EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));
     EXPECT_TRUE(Doc().IsModified());
 
+    bool created = false;
+    OnNextDialog([&created](QWidget* dialog) {
+        created = qobject_cast<NewEventDialog*>(dialog) != nullptr;
+        static_cast<QDialog*>(dialog)->reject();
+    });
     QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0], ListCommands::kCreateText);
+    EXPECT_TRUE(created);
 
     EXPECT_EQ(Do(Command::create)->text(), "&Create...\tCtrl+R");
     EXPECT_EQ(Do(Command::deleteEvent)->text(), "&Delete Event\tDel");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/COleDateTime.h"
+#include "core/NewEvent.h"
 #include "ui/QtMessageSink.h"
 #include "ui/dialogs/PictureDialog.h"
 
@@ -35,8 +36,7 @@ class ChangeEventDialog : public PictureDialog {
     Q_OBJECT
 
 public:
-    static constexpr const char* kEndNotAfterStart =
-        "The end of the event must be later then the start. Please correct your entry.";
+    static constexpr const char* kEndNotAfterStart = NewEvent::kEndNotAfterStart;
     static constexpr const char* kEventGone =
         "This event was removed from the schedule while you were changing it, so nothing "
         "was changed.";

@@ -3,10 +3,12 @@
 #include "core/IMessageSink.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "ui/dialogs/ChangeEventDialog.h"
+#include "ui/dialogs/NewEventDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
 #include "ui/window/EventListView.h"
 #include "ui/window/EventRemovalWatch.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/RecorderChannels.h"
 
 #include <algorithm>
 
@@ -47,7 +49,17 @@ void ListCommands::UpdateEnabled() {
 }
 
 void ListCommands::Create() {
-    m_messages.ShowMessage(kCreateText, IMessageSink::Icon::exclamation);
+    CKoraSchedulerDoc& doc = m_engine.Document();
+    const NewEventDialog::TimeRule rule{doc.ImportOffsetHours(), doc.ImportTimesUtc()};
+    NewEventDialog dialog(
+        RecorderChannels::Load(), rule,
+        [this](const NewEvent& event) {
+            const ScheduleEngine::NewEventOutcome outcome = m_engine.AddNewEvent(event);
+            return NewEventDialog::Added{outcome.kind == ScheduleEngine::NewEventOutcome::added,
+                                         outcome.message};
+        },
+        m_messages, &m_window);
+    dialog.exec();
 }
 
 void ListCommands::Change() {

@@ -10,21 +10,14 @@ class IMessageSink;
 class MainWindow;
 class ScheduleEngine;
 
-// The list's commands, each a small piece on its own: Create, Change (also the double
-// click), Delete, Select All, Preview, Turn Off, Close, Open and Options. Every change of
-// the schedule goes through the engine, which carries it out after a wait for the
-// recorder. The commands that act on events are enabled while rows are selected.
+// The list's commands, each a small piece on its own: Create (the New Event dialog), Change (also
+// the double click), Delete, Select All, Preview, Turn Off, Close, Open and Options. Every change
+// of the schedule goes through the engine, which carries it out after a wait for the recorder. The
+// commands that act on events are enabled while rows are selected.
 class ListCommands : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* kCreateText =
-        "In this version of Koravia Scheduler events are created in Cinevo. Go to the EPG, "
-        "select a show or movie and choose Record. A Cinevo event is a XML file of type .tvpi, "
-        "that contains all details about the event including the EPG information, station, "
-        "start and stop time and technical DVB information needed to tune into the station. "
-        "(Transport Stream ID and Service ID)";
-
     ListCommands(ScheduleEngine& engine, MainWindow& window, IMessageSink& messages,
                  QObject* parent = nullptr);
 
