@@ -18,6 +18,8 @@ public:
     static unsigned DaysInMonth(std::int64_t year, unsigned month);
     static std::int64_t DayNumber(std::int64_t year, unsigned month, unsigned day);
     static Date DateOfDayNumber(std::int64_t dayNumber);
+    // The day number of 1 January 1970, the first day of the Unix epoch.
+    static constexpr std::int64_t kUnixEpochDayNumber = 25569;
     // 0 = Sunday.
     static unsigned DayOfWeek(std::int64_t dayNumber);
 };

@@ -8,15 +8,11 @@
 namespace kora::guide {
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 std::string NameKey(std::string_view name) {
-    while (!name.empty() && IsSpace(name.front())) {
+    while (!name.empty() && TextFold::IsSpace(name.front())) {
         name.remove_prefix(1);
     }
-    while (!name.empty() && IsSpace(name.back())) {
+    while (!name.empty() && TextFold::IsSpace(name.back())) {
         name.remove_suffix(1);
     }
     return TextFold::Of(name);

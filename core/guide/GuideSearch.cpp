@@ -8,20 +8,16 @@
 namespace kora::guide {
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 // The folded query's words, the longest first.
 std::vector<std::string_view> Words(std::string_view folded) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < folded.size()) {
-        while (i < folded.size() && IsSpace(folded[i])) {
+        while (i < folded.size() && TextFold::IsSpace(folded[i])) {
             ++i;
         }
         const std::size_t begin = i;
-        while (i < folded.size() && !IsSpace(folded[i])) {
+        while (i < folded.size() && !TextFold::IsSpace(folded[i])) {
             ++i;
         }
         if (i > begin) {

@@ -8,8 +8,6 @@ namespace kora::guide {
 namespace {
 
 // 1 January 1970 as a day number of CivilCalendar (counted from 30 December 1899).
-constexpr std::int64_t kEpochDayNumber = 25569;
-
 void AppendTwoDigits(int value, std::string& out) {
     out += static_cast<char>('0' + value / 10);
     out += static_cast<char>('0' + value % 10);
@@ -36,7 +34,8 @@ std::string GuideText::Utc(std::int64_t utcSeconds) {
         seconds += 86400;
         --days;
     }
-    const CivilCalendar::Date date = CivilCalendar::DateOfDayNumber(days + kEpochDayNumber);
+    const CivilCalendar::Date date =
+        CivilCalendar::DateOfDayNumber(days + CivilCalendar::kUnixEpochDayNumber);
     std::string text = std::to_string(date.year);
     text += '-';
     AppendTwoDigits(static_cast<int>(date.month), text);

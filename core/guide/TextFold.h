@@ -13,6 +13,11 @@ namespace kora::guide {
 class TextFold {
 public:
     static void Append(std::string_view text, std::string& out);
+    // White space between words: space, tab, line feed, carriage return, form feed,
+    // vertical tab.
+    static bool IsSpace(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    }
     static std::string Of(std::string_view text) {
         std::string folded;
         Append(text, folded);

@@ -7,8 +7,6 @@ namespace kora::guide {
 namespace {
 
 // 1 January 1970 as a day number of CivilCalendar (counted from 30 December 1899).
-constexpr std::int64_t kEpochDayNumber = 25569;
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -125,7 +123,7 @@ XmltvTime::Parsed XmltvTime::Parse(std::string_view text) {
     }
     const std::int64_t days =
         CivilCalendar::DayNumber(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-        kEpochDayNumber;
+        CivilCalendar::kUnixEpochDayNumber;
     Parsed parsed;
     parsed.utcSeconds = days * 86400 + hour * 3600 + minute * 60 + second - offset;
     return parsed;

@@ -7,12 +7,9 @@
 namespace kora::guide {
 namespace {
 
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool EndsAttributeName(char c) {
-    return IsXmlSpace(c) || c == '=' || c == '>' || c == '/' || c == '"' || c == '\'' || c == '<';
+    return StreamMarkupLimits::IsXmlSpace(c) || c == '=' || c == '>' || c == '/' || c == '"' ||
+           c == '\'' || c == '<';
 }
 
 // The index of the first of `wanted` at or after `i`, or the end.
@@ -161,7 +158,7 @@ std::size_t StreamMarkupLimits::Step(std::string_view bytes, std::size_t i) {
                 m_state = State::Text;
                 return j + 1;
             }
-            if (IsXmlSpace(bytes[j]) || bytes[j] == '/') {
+            if (StreamMarkupLimits::IsXmlSpace(bytes[j]) || bytes[j] == '/') {
                 m_state = State::Tag;
                 return j + 1;
             }
@@ -173,7 +170,7 @@ std::size_t StreamMarkupLimits::Step(std::string_view bytes, std::size_t i) {
         } else if (c == '"' || c == '\'') {
             m_quote = c;
             m_state = State::Value;
-        } else if (!IsXmlSpace(c) && c != '/' && c != '=') {
+        } else if (!StreamMarkupLimits::IsXmlSpace(c) && c != '/' && c != '=') {
             if (++m_attributes > kMaxAttributesOnOneElement) {
                 return Refuse(bytes, i,
                               "more than " + std::to_string(kMaxAttributesOnOneElement) +

@@ -22,6 +22,9 @@ namespace kora::guide {
 // and Line() then say which and where, and StoppedAt() where in the bytes last given.
 class StreamMarkupLimits {
 public:
+    // XML's white space: space, tab, carriage return, line feed.
+    static bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
     static constexpr std::size_t kMaxAttributesOnOneElement = 256;
     static constexpr std::size_t kMaxNamespaceDeclarations = 64;
 

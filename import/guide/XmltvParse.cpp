@@ -17,15 +17,11 @@ namespace {
 
 constexpr const char* kRestNotRead = "; the rest of the file is not read";
 
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsXmlSpace(text.front())) {
+    while (!text.empty() && StreamMarkupLimits::IsXmlSpace(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsXmlSpace(text.back())) {
+    while (!text.empty() && StreamMarkupLimits::IsXmlSpace(text.back())) {
         text.remove_suffix(1);
     }
     return text;
@@ -65,7 +61,7 @@ std::string ProgrammeName(const std::string& title) {
 // The parser's message on one line, without its line end.
 std::string OneLine(const char* message) {
     std::string text = message == nullptr ? "" : message;
-    while (!text.empty() && IsXmlSpace(text.back())) {
+    while (!text.empty() && StreamMarkupLimits::IsXmlSpace(text.back())) {
         text.pop_back();
     }
     for (char& c : text) {
