@@ -18,6 +18,7 @@ enum class Command {
     options,
     about,
     openWindow,
+    guide,
     newSchedule,
     openSchedule,
     saveSchedule,

@@ -44,6 +44,8 @@ const ActionRow kActions[] = {
     {Command::about, "&About Koravia Scheduler...",
      "Display program information, version number and copyright", "About", nullptr},
     {Command::openWindow, "Open", "Open the Koravia Scheduler window", "Open", nullptr},
+    {Command::guide, "Programme &Guide...", "Find programmes in the guide and record them",
+     "Programme guide", nullptr},
     {Command::newSchedule, "New", "Create a new document", "New", "Ctrl+N"},
     {Command::openSchedule, "Open...", "Open an existing document", "Open", "Ctrl+O"},
     {Command::saveSchedule, "Save", "Save the active document", "Save", "Ctrl+S"},
@@ -106,7 +108,8 @@ void MainWindow::BuildToolBar() {
         const char* icon;
     } buttons[] = {{Command::create, "Create Event", "kora-event"},
                    {Command::deleteEvent, "Delete Event", "kora-event-off"},
-                   {Command::change, "Change Event", "kora-event-active"}};
+                   {Command::change, "Change Event", "kora-event-active"},
+                   {Command::guide, "Guide", "kora-guide"}};
     for (const auto& button : buttons) {
         QAction* action = m_actions[button.command];
         action->setIcon(Artwork::Icon(QString::fromLatin1(button.icon)));
@@ -162,6 +165,8 @@ void MainWindow::BuildMenus() {
     view->addAction(m_actions[Command::toolbar]);
     view->addAction(m_actions[Command::statusBar]);
     QMenu* tools = bar->addMenu(tr("&Tools"));
+    tools->addAction(m_actions[Command::guide]);
+    tools->addSeparator();
     tools->addAction(m_actions[Command::preview]);
     tools->addAction(m_actions[Command::turnOff]);
     tools->addSeparator();

@@ -9,10 +9,12 @@
 #include "ui/Artwork.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/WelcomeDialog.h"
+#include "ui/guide/GuideWindow.h"
 #include "ui/window/DesktopNotifier.h"
 #include "ui/window/EventListView.h"
 #include "ui/window/ListCommands.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/RecorderChannels.h"
 #include "ui/window/ScheduleModel.h"
 #include "ui/window/TrayIcon.h"
 #include "ui/window/UserInputGate.h"
@@ -90,6 +92,8 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
             [this] { m_scheduler->requestExit(); });
     connect(m_window->Action(Command::about), &QAction::triggered, this,
             &WindowsFrontEnd::ShowAbout);
+    connect(m_window->Action(Command::guide), &QAction::triggered, this,
+            &WindowsFrontEnd::OpenGuide);
     connect(&scheduler.service, &SchedulerBusService::activateRequested, m_window.get(),
             &MainWindow::BringToFront);
     BindScheduleFileCommands();
@@ -134,6 +138,24 @@ void WindowsFrontEnd::BindScheduleFileCommands() {
         });
     connect(m_window->Action(Command::saveSchedule), &QAction::triggered, this,
             [&engine] { engine.SaveSchedule(); });
+}
+
+void WindowsFrontEnd::OpenGuide() {
+    if (!m_guide) {
+        const GuideWindow::Services services{
+            m_scheduler->engine, m_scheduler->profile, m_messages,
+            [] {
+                std::vector<guide::RecorderChannel> channels;
+                for (const recording::Channel& channel : RecorderChannels::Load()) {
+                    channels.push_back(
+                        {channel.name, channel.transportStreamId, channel.serviceId});
+                }
+                return channels;
+            },
+            [this] { m_window->BringToFront(); }};
+        m_guide = std::make_unique<GuideWindow>(services);
+    }
+    m_guide->Open();
 }
 
 void WindowsFrontEnd::ShowAbout() {
@@ -234,6 +256,7 @@ void WindowsFrontEnd::Detach() {
         m_commands.reset();
         m_window->hide();
     }
+    m_guide.reset(); // it holds the engine
     m_tray->Remove();
     m_notifier.reset();
     m_boxes.SetParent(nullptr);

@@ -12,6 +12,7 @@
 namespace kora {
 
 class DesktopNotifier;
+class GuideWindow;
 class ListCommands;
 class MainWindow;
 class ScheduleModel;
@@ -51,6 +52,9 @@ public:
     MainWindow* Window() const { return m_window.get(); }
     TrayIcon* Tray() const { return m_tray.get(); }
     UserInputGate* InputGate() const { return m_gate.get(); }
+    // The programme guide's window, made when it is first opened (null until then).
+    GuideWindow* Guide() const { return m_guide.get(); }
+    void OpenGuide();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<ListCommands> m_commands;
     std::unique_ptr<UserInputGate> m_gate;
     std::unique_ptr<DesktopNotifier> m_notifier;
+    std::unique_ptr<GuideWindow> m_guide;
 };
 
 } // namespace kora

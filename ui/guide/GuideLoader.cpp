@@ -1,0 +1,48 @@
+#include "ui/guide/GuideLoader.h"
+
+#include "import/guide/XmltvReader.h"
+
+#include <chrono>
+#include <new>
+
+#include <QThread>
+
+namespace kora {
+
+GuideLoader::GuideLoader(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<std::shared_ptr<const LoadedGuide>>();
+}
+
+GuideLoader::~GuideLoader() = default;
+
+void GuideLoader::Load(std::vector<std::string> files) {
+    const std::uint64_t generation = ++m_generation;
+    auto result = std::make_shared<LoadedGuide>();
+    result->files = std::move(files);
+    QThread* thread = QThread::create([result] {
+        const auto began = std::chrono::steady_clock::now();
+        try {
+            result->guide = guide::XmltvReader::ReadFiles(result->files);
+            result->search = guide::GuideSearch(result->guide);
+        } catch (const std::bad_alloc&) {
+            result->guide = guide::Guide();
+            result->search = guide::GuideSearch();
+            result->failure = "There is not enough memory for the programme guide.";
+        }
+        result->milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - began)
+                                   .count();
+    });
+    ++m_running;
+    // Delivered on this object's thread; nothing is delivered once it is gone.
+    connect(thread, &QThread::finished, this, [this, generation, result] {
+        --m_running;
+        if (generation == m_generation) {
+            emit loaded(result);
+        }
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
+}
+
+} // namespace kora

@@ -1,0 +1,60 @@
+#include "ui/guide/ProgrammeMarks.h"
+
+#include "core/CItem.h"
+#include "shell/reliability/EventWords.h"
+
+#include <ctime>
+
+namespace kora {
+
+ProgrammeMarks::ProgrammeMarks(const std::vector<const CItem*>& events, const Padding& padding)
+    : m_padding(padding) {
+    for (const CItem* event : events) {
+        if (event->m_nStatus == EventStatus::expired) {
+            continue;
+        }
+        const auto start = UtcOf(event->m_dtStart);
+        const auto end = UtcOf(event->m_dtEnd);
+        if (start && end && *start < *end) {
+            m_spans.push_back({event->m_nTransportStreamId, event->m_nServiceId, *start, *end,
+                               EventWords::Describe(*event)});
+        }
+    }
+}
+
+ProgrammeMarks::Result ProgrammeMarks::Of(const std::optional<std::pair<int, int>>& numbers,
+                                          std::int64_t start, std::int64_t stop) const {
+    const std::int64_t early = m_padding.startEarlySeconds;
+    const std::int64_t late = m_padding.endLateSeconds;
+    const Span* conflict = nullptr;
+    for (const Span& span : m_spans) {
+        const bool same = numbers && span.transportStreamId == numbers->first &&
+                          span.serviceId == numbers->second;
+        if (same && span.start < stop && start < span.end) {
+            return {Mark::scheduled, span.words};
+        }
+        // Touching is fine, as between events.
+        if (!same && conflict == nullptr && span.start - early < stop + late &&
+            start - early < span.end + late) {
+            conflict = &span;
+        }
+    }
+    if (conflict != nullptr && numbers) {
+        return {Mark::conflict, conflict->words};
+    }
+    return {};
+}
+
+std::optional<std::int64_t> ProgrammeMarks::UtcOf(const COleDateTime& local) {
+    std::tm parts{};
+    if (!local.GetAsTm(parts)) {
+        return std::nullopt;
+    }
+    const std::time_t seconds = std::mktime(&parts);
+    if (seconds == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(seconds);
+}
+
+} // namespace kora

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Padding.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kora {
+
+class CItem;
+
+// What the guide shows beside a programme: that the schedule records it already, or that
+// recording it would overlap an event of another channel (the recorder records one
+// station at a time). Built from the schedule once for each state of it; each question
+// is then a pass over the events that are still to come.
+class ProgrammeMarks {
+public:
+    enum class Mark { none, scheduled, conflict };
+    struct Result {
+        Mark mark = Mark::none;
+        std::string with; // the event, in words (EventWords::Describe)
+    };
+
+    ProgrammeMarks() = default;
+    // The events not expired, their times as moments (the clock's padding around them).
+    ProgrammeMarks(const std::vector<const CItem*>& events, const Padding& padding);
+
+    // A programme of the recorder channel `numbers` (none: a channel the recorder does not
+    // have, which is never scheduled) from `start` to `stop`, seconds since 1970 UTC:
+    // scheduled when an event of that channel overlaps it, else in conflict when, padded
+    // as the clock pads events, it overlaps a padded event of another channel.
+    Result Of(const std::optional<std::pair<int, int>>& numbers, std::int64_t start,
+              std::int64_t stop) const;
+
+    // A local time as seconds since 1970 UTC (the time zone's rules for that date); none
+    // for a time that is not valid.
+    static std::optional<std::int64_t> UtcOf(const class COleDateTime& local);
+
+private:
+    struct Span {
+        int transportStreamId;
+        int serviceId;
+        std::int64_t start;
+        std::int64_t end;
+        std::string words;
+    };
+    std::vector<Span> m_spans;
+    Padding m_padding;
+};
+
+} // namespace kora
