@@ -5,7 +5,8 @@
 #      (guide_bench --load-only FILE), beside `xmllint --noout` (libxml2 building the whole
 #      tree) and `xmllint --stream --noout` (its streaming reader, keeping nothing) on the
 #      same file; each the best of RUNS runs;
-#   2. guide_bench's own figures for reading, building the search and one query per
+#   2. the Guide window on it (guide_window_figures, where it was built);
+#   3. guide_bench's own figures for reading, building the search and one query per
 #      keystroke, unless --no-bench.
 # Usage: bench/scripts/guide-figures.sh [BUILD_DIR] [--runs N] [--no-bench]
 # Needs python3, xmllint (libxml2-utils) and GNU time (/usr/bin/time).
@@ -55,6 +56,13 @@ measure "guide_bench --load-only (gzip)" "$loader" --load-only "$work/guide.xml.
 measure "xmllint --noout (plain)" xmllint --noout "$work/guide.xml"
 measure "xmllint --noout (gzip)" xmllint --noout "$work/guide.xml.gz"
 measure "xmllint --stream --noout (plain)" xmllint --stream --noout "$work/guide.xml"
+
+# The same guide in the Guide window (offscreen): until it is shown, the event loop's
+# longest pause meanwhile, memory, and a search typed into it one keystroke at a time.
+if [ -x "$build/bench/guide_window_figures" ]; then
+    echo
+    "$build/bench/guide_window_figures" "$work/guide.xml" 2>/dev/null
+fi
 
 if [ "$bench" = 1 ]; then
     echo

@@ -68,18 +68,19 @@ GuideWindow::GuideWindow(const Services& services, QWidget* parent)
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setSectionResizeMode(ProgrammeModel::time,
-                                                      QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ProgrammeModel::channel,
-                                                      QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ProgrammeModel::title,
-                                                      QHeaderView::Interactive);
+    // Widths set once, not measured over the rows at every keystroke of a search.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->setColumnWidth(ProgrammeModel::time, fontMetrics().horizontalAdvance(
+                                                      QStringLiteral("Wed 30 Sep  00:00 – 00:00")) +
+                                                      fontMetrics().averageCharWidth() * 3);
+    m_table->setColumnWidth(ProgrammeModel::channel, fontMetrics().averageCharWidth() * 18);
     m_table->setColumnWidth(ProgrammeModel::title, fontMetrics().averageCharWidth() * 48);
 
     auto* split = new QSplitter(this);
     split->addWidget(m_channels);
     split->addWidget(m_table);
     split->setStretchFactor(1, 1);
+    split->setSizes({m_channels->minimumWidth(), fontMetrics().averageCharWidth() * 128});
     setCentralWidget(split);
     BuildActions();
 
