@@ -187,6 +187,31 @@ TEST_F(GuideWindowTest, ConflictsShowBeforeRecordingAndChannelsCanBeCorrected) {
     EXPECT_TRUE(guide.Programmes()->isColumnHidden(ProgrammeModel::channel));
 }
 
+// The window goes (the scheduler ends) while a large guide is still being read: the read
+// is waited for and its result never delivered to what is gone.
+TEST_F(GuideWindowTest, EndingWhileTheGuideIsReadWaitsForTheRead) {
+    std::string big = "<tv><channel id=\"big\"><display-name>Big</display-name></channel>";
+    for (int i = 0; i < 20000; ++i) {
+        const std::time_t at = 1800000000 + static_cast<std::time_t>(i) * 600;
+        char begin[32];
+        char end[32];
+        std::tm parts{};
+        gmtime_r(&at, &parts);
+        std::strftime(begin, sizeof begin, "%Y%m%d%H%M%S +0000", &parts);
+        const std::time_t then = at + 600;
+        gmtime_r(&then, &parts);
+        std::strftime(end, sizeof end, "%Y%m%d%H%M%S +0000", &parts);
+        big += std::string("<programme channel=\"big\" start=\"") + begin + "\" stop=\"" + end +
+               "\"><title>Programme</title><desc>" + std::string(200, 'x') + "</desc></programme>";
+    }
+    big += "</tv>";
+    std::ofstream(temp.path() + "/Koravia/guide/big.xml") << big;
+    Window().Action(Command::guide)->trigger();
+    EXPECT_TRUE(frontEnd->Guide()->IsLoading());
+    Stop();
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(GuideWindowTest, Screenshot) {
     // A whole day on a fourth channel, for a person to look at.
     const char* const titles[] = {"Morgenmagazin", "Tagesschau",

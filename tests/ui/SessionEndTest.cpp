@@ -40,7 +40,7 @@ void PrintTo(const SessionEndCase& c, std::ostream* out) {
 const SessionEndCase kCases[] = {
     {"FailedImportAtStart", {"BAD"}, "ShowWelcome=0\n", "", false, false, "QMessageBox", 0, 0, false},
     {"FailedImportHandedOver", {}, "ShowWelcome=0\n", "", false, true, "QMessageBox", 0, 0, true},
-    {"CreateBox", {}, "ShowWelcome=0\n", "create", true, false, "QMessageBox", 0, 1, true},
+    {"NewEvent", {}, "ShowWelcome=0\n", "create", true, false, "kora::NewEventDialog", 0, 1, true},
     {"About", {}, "ShowWelcome=0\n", "about", true, false, "kora::AboutDialog", 0, 1, true},
     {"AboutAndASecondSignal", {}, "ShowWelcome=0\n", "about", true, false, "kora::AboutDialog", 0, 1,
      true, "KORA_PROBE_SIGNALS=2"},

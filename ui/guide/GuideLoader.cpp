@@ -5,6 +5,7 @@
 #include <chrono>
 #include <new>
 
+#include <QPointer>
 #include <QThread>
 
 namespace kora {
@@ -13,7 +14,14 @@ GuideLoader::GuideLoader(QObject* parent) : QObject(parent) {
     qRegisterMetaType<std::shared_ptr<const LoadedGuide>>();
 }
 
-GuideLoader::~GuideLoader() = default;
+GuideLoader::~GuideLoader() {
+    for (const QPointer<QThread>& thread : m_threads) {
+        if (thread) {
+            thread->disconnect(this);
+            thread->wait();
+        }
+    }
+}
 
 void GuideLoader::Load(std::vector<std::string> files) {
     const std::uint64_t generation = ++m_generation;
@@ -34,6 +42,8 @@ void GuideLoader::Load(std::vector<std::string> files) {
                                    .count();
     });
     ++m_running;
+    std::erase_if(m_threads, [](const QPointer<QThread>& done) { return done.isNull(); });
+    m_threads.emplace_back(thread);
     // Delivered on this object's thread; nothing is delivered once it is gone.
     connect(thread, &QThread::finished, this, [this, generation, result] {
         --m_running;

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
+
+class QThread;
 
 namespace kora {
 
@@ -24,8 +27,8 @@ struct LoadedGuide {
 // Reads the guide files on a thread of its own, so that a guide of tens of thousands of
 // programmes never holds up the window or the clock, and hands the result over on the
 // thread that asked. A load asked for while one runs replaces it: the older result is
-// dropped when it comes. Going away while a load runs leaves the thread to finish alone
-// (reading cannot be interrupted part-way; it only reads).
+// dropped when it comes. Going away while a load runs waits for it to end (reading cannot
+// be interrupted part-way), so that no thread is left reading while the program ends.
 class GuideLoader : public QObject {
     Q_OBJECT
 
@@ -42,6 +45,7 @@ signals:
 private:
     std::uint64_t m_generation = 0;
     int m_running = 0;
+    std::vector<QPointer<QThread>> m_threads;
 };
 
 } // namespace kora
