@@ -105,7 +105,7 @@ TEST(XmltvReaderTest, ReadsALargeFileWhole) {
     constexpr int kProgrammes = 3000;
     // Programmes of 20 seconds each, all on 27 October.
     const auto time = [](int seconds) {
-        char text[16];
+        char text[40]; // room for any int the compiler cannot rule out
         std::snprintf(text, sizeof text, "20241027%02d%02d%02d", seconds / 3600, seconds / 60 % 60,
                       seconds % 60);
         return std::string(text);
