@@ -256,9 +256,7 @@ void Application::EndSession(ExitSequence::Reason reason) {
 
 int Application::Finish() {
     const int exitCode = ExitSequence::Finish(m_frontEnd, *m_engine, !m_line.automation, [this] {
-        if (m_iniProfile != nullptr) {
-            m_iniProfile->Sync();
-        }
+        return m_iniProfile != nullptr ? m_iniProfile->Sync() : Result();
     });
     if (m_service) {
         m_service->ReleaseNames();

@@ -1,5 +1,6 @@
 #include "shell/ExitSequence.h"
 
+#include "core/IMessageSink.h"
 #include "shell/IFrontEnd.h"
 #include "shell/engine/ScheduleEngine.h"
 
@@ -19,7 +20,7 @@ bool ExitSequence::MayEnd(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keep
 }
 
 int ExitSequence::Finish(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keepsFiles,
-                         const std::function<void()>& syncProfile) {
+                         const std::function<kora::Result()>& syncProfile) {
     int exitCode = 0;
     frontEnd.Closing();
     engine.Shutdown();
@@ -27,17 +28,22 @@ int ExitSequence::Finish(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keeps
         if (!engine.SaveModified()) {
             exitCode = 1; // shown already; the file on disk is as it was
         }
+        // The window's placement (in Detach), the options with the autostart entry, then
+        // the settings file: a failure is told and the rest goes on.
         frontEnd.Detach();
-        engine.SaveOptions();
-        if (syncProfile) {
-            syncProfile();
+        for (const kora::Result& saved :
+             {engine.SaveOptions(), syncProfile ? syncProfile() : kora::Result()}) {
+            if (!saved.Ok()) {
+                frontEnd.Messages().ShowMessage(saved.Error(), IMessageSink::Icon::exclamation);
+            }
         }
     }
     return exitCode;
 }
 
 ExitSequence::Result ExitSequence::Run(Reason reason, IFrontEnd& frontEnd, ScheduleEngine& engine,
-                                       bool keepsFiles, const std::function<void()>& syncProfile) {
+                                       bool keepsFiles,
+                                       const std::function<kora::Result()>& syncProfile) {
     if (reason == Reason::user && !MayEnd(frontEnd, engine, keepsFiles)) {
         return {false, 0};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <functional>
 
 namespace kora {
@@ -17,8 +19,8 @@ class ScheduleEngine;
 // Finish runs once, after every event loop (the main one and those of open dialogs and
 // boxes) has been left, so that nothing it destroys is still in use: the clock stops,
 // waiting changes are carried out and saved, the windows go (their placement), the
-// options and the autostart entry are written. The caller releases the bus names
-// afterwards.
+// options and the autostart entry are written, then the settings file; each failure of
+// these is shown and the rest still done. The caller releases the bus names afterwards.
 class ExitSequence {
 public:
     enum class Reason { sessionEnd, user, lastCallerLeft };
@@ -32,10 +34,10 @@ public:
     // Returns the exit status: 1 when the schedule could not be saved (shown already; the
     // file on disk is as it was). `syncProfile` writes the options' file.
     static int Finish(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keepsFiles,
-                      const std::function<void()>& syncProfile);
+                      const std::function<kora::Result()>& syncProfile);
     // Both halves at once, for a caller that runs no nested event loop.
     static Result Run(Reason reason, IFrontEnd& frontEnd, ScheduleEngine& engine, bool keepsFiles,
-                      const std::function<void()>& syncProfile);
+                      const std::function<kora::Result()>& syncProfile);
 };
 
 } // namespace kora

@@ -178,7 +178,8 @@ void Registration::WriteClassRegistration() {
 }
 
 void Registration::RemoveAll() {
-    AutostartEntry(m_configFolder, m_executable).Remove();
+    // As for the files below: what cannot be removed stays, and -Unregister still ends well.
+    static_cast<void>(AutostartEntry(m_configFolder, m_executable).Remove());
     if (m_dataFolder.empty()) {
         return;
     }

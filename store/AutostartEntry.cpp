@@ -1,8 +1,10 @@
 #include "store/AutostartEntry.h"
 
 #include "store/AtomicFileWriter.h"
+#include "store/FileError.h"
 #include "store/XdgFolders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -81,23 +83,29 @@ std::string AutostartEntry::Content() const {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-void AutostartEntry::Write() {
+Result AutostartEntry::Write() {
     if (m_configFolder.empty()) {
-        return;
+        return {};
     }
     const std::string content = Content();
     std::ifstream existing(Path(), std::ios::binary);
     if (existing && std::string(std::istreambuf_iterator<char>(existing),
                                 std::istreambuf_iterator<char>()) == content) {
-        return;
+        return {};
     }
-    AtomicFileWriter::Write(Path(), content); // failures are ignored, as for the Run value
+    if (const auto failure = AtomicFileWriter::Write(Path(), content)) {
+        return Result::Failure(failure->Message());
+    }
+    return {};
 }
 
-void AutostartEntry::Remove() {
-    if (!m_configFolder.empty()) {
-        std::remove(Path().c_str());
+Result AutostartEntry::Remove() {
+    if (m_configFolder.empty() || std::remove(Path().c_str()) == 0 || errno == ENOENT ||
+        errno == ENOTDIR) {
+        return {};
     }
+    const int error = errno;
+    return Result::Failure(FileError{Path(), error}.Message());
 }
 
 } // namespace kora

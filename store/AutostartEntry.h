@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <string>
 
 namespace kora {
@@ -7,8 +9,9 @@ namespace kora {
 // The XDG autostart entry that starts the scheduler in tray mode with the desktop
 // session: <config folder>/autostart/org.koravia.KoraScheduler.desktop.
 //
-// Error contract: never throws for file-system failures and reports none; a folder that
-// cannot be written leaves things as they were (the profile's rule for the Run value).
+// Error contract: never throws for file-system failures; Write and Remove return the
+// failure (the file and the system's reason), and a folder that cannot be written leaves
+// things as they were.
 class AutostartEntry {
 public:
     static constexpr const char* kFileName = "org.koravia.KoraScheduler.desktop";
@@ -21,8 +24,9 @@ public:
     static AutostartEntry ForUser(std::string executable);
 
     // Writes the entry when its content differs from what is there.
-    void Write();
-    void Remove();
+    Result Write();
+    // An entry that is not there (nor can be) is no failure.
+    Result Remove();
 
     std::string Path() const;
     std::string Content() const;

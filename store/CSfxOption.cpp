@@ -8,21 +8,32 @@ CSfxOption::CSfxOption(IProfile& profile, IMessageSink* messages, const std::str
     : m_strSection(std::string(kSection) + sectionSuffix), m_profile(profile),
       m_messages(messages) {}
 
-bool CSfxOption::UpdateProfile(bool save) {
+bool CSfxOption::Exchange(bool save) {
     CDataExchange dx{save};
     try {
         DoProfileExchange(dx);
         return true;
     } catch (...) {
-        if (m_messages != nullptr) {
-            try {
-                m_messages->ShowMessage(kInternalError);
-            } catch (...) {
-                // Nothing more can be done from here.
-            }
-        }
         return false;
     }
+}
+
+Result CSfxOption::Save() {
+    return Exchange(true) ? Result() : Result::Failure(kInternalError);
+}
+
+bool CSfxOption::UpdateProfile(bool save) {
+    if (Exchange(save)) {
+        return true;
+    }
+    if (m_messages != nullptr) {
+        try {
+            m_messages->ShowMessage(kInternalError);
+        } catch (...) {
+            // Nothing more can be done from here.
+        }
+    }
+    return false;
 }
 
 void CSfxOption::DoProfileExchange(CDataExchange&) {}

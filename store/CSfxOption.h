@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IMessageSink.h"
+#include "core/Result.h"
 #include "store/CDataExchange.h"
 #include "store/IProfile.h"
 #include "store/WINDOWPLACEMENT.h"
@@ -11,8 +12,10 @@
 namespace kora {
 
 // A record of values in one section of the user's profile. Derived records list their
-// values in DoProfileExchange, load them when constructed and save them when destroyed.
-// A value equal to its default is not stored: saving it deletes it.
+// values in DoProfileExchange and load them when constructed; they are written only when
+// their owner calls Save (never by a destructor: a record outlives whatever holds it, and a
+// start that ends early writes nothing). A value equal to its default is not stored:
+// saving it deletes it.
 class CSfxOption {
 public:
     static constexpr const char* kSection = "Settings";
@@ -28,6 +31,8 @@ public:
     // exchanged before stay exchanged, and the exception is shown as "Internal
     // application error." and discarded.
     bool UpdateProfile(bool save);
+    // Writes the values into the profile; a failure is returned, not shown.
+    virtual Result Save();
 
     const std::string& Section() const { return m_strSection; }
 
@@ -44,6 +49,9 @@ protected:
     std::string m_strSection;
 
 private:
+    // The value list in one direction; false when an exception stopped it.
+    bool Exchange(bool save);
+
     IProfile& m_profile;
     IMessageSink* m_messages;
 };

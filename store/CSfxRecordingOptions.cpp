@@ -9,10 +9,6 @@ CSfxRecordingOptions::CSfxRecordingOptions(IProfile& profile, IMessageSink* mess
     UpdateProfile(false);
 }
 
-CSfxRecordingOptions::~CSfxRecordingOptions() {
-    UpdateProfile(true);
-}
-
 std::int32_t CSfxRecordingOptions::WakeLeadSeconds() const {
     return std::clamp(m_nWakeLeadMinutes, 0, 24 * 60) * 60;
 }

@@ -10,14 +10,13 @@ namespace kora {
 // and woken ("WakeLeadMinutes", default 3), and whether the programme guide's times are
 // UTC ("EpgTimesUtc", default 0: the fixed TimeZone hours), and how many minutes a
 // recording starts before an event's start and ends after its end ("StartEarlyMinutes",
-// "EndLateMinutes", default 0). Loaded when constructed, saved when destroyed; a value at
-// its default is not stored.
+// "EndLateMinutes", default 0). Loaded when constructed, written by Save; a value at its
+// default is not stored.
 class CSfxRecordingOptions : public CSfxOption {
 public:
     static constexpr std::int32_t kDefaultWakeLeadMinutes = 3;
 
     CSfxRecordingOptions(IProfile& profile, IMessageSink* messages);
-    ~CSfxRecordingOptions() override;
 
     // Never negative and at most a day, whatever the file holds.
     std::int32_t WakeLeadSeconds() const;

@@ -7,15 +7,12 @@ CSfxSettings::CSfxSettings(IProfile& profile, IMessageSink* messages, AutostartE
     UpdateProfile(false);
 }
 
-CSfxSettings::~CSfxSettings() {
-    UpdateProfile(true);
+Result CSfxSettings::Save() {
+    Result saved = CSfxOption::Save();
     if (m_autostart != nullptr) {
-        if (m_bAutoStart != 0) {
-            m_autostart->Write();
-        } else {
-            m_autostart->Remove();
-        }
+        saved = saved.And(m_bAutoStart != 0 ? m_autostart->Write() : m_autostart->Remove());
     }
+    return saved;
 }
 
 void CSfxSettings::DoProfileExchange(CDataExchange& dx) {

@@ -5,13 +5,16 @@
 
 namespace kora {
 
-// The nine options. Loads them when constructed; when destroyed saves them and then
-// writes the autostart entry (AutoStart non-zero) or removes it.
+// The nine options. Loads them when constructed; Save writes them and then writes the
+// autostart entry (AutoStart non-zero) or removes it.
 class CSfxSettings : public CSfxOption {
 public:
     // `autostart` may be null: then no entry is written or removed.
     CSfxSettings(IProfile& profile, IMessageSink* messages, AutostartEntry* autostart);
-    ~CSfxSettings() override;
+
+    // The options, then the autostart entry (even when the options failed): the first
+    // failure is returned.
+    Result Save() override;
 
     std::int32_t m_bMinimizeToTray = 0;
     std::int32_t m_bSortAsc = 0;

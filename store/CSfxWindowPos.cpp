@@ -8,10 +8,6 @@ CSfxWindowPos::CSfxWindowPos(IProfile& profile, IMessageSink* messages, IPlaceme
     UpdateProfile(false);
 }
 
-CSfxWindowPos::~CSfxWindowPos() {
-    UpdateProfile(true);
-}
-
 void CSfxWindowPos::DoProfileExchange(CDataExchange& dx) {
     if (m_bSaveOnExit != 0 || !dx.m_bSaveAndValidate) {
         ExchangePlacement(dx, m_wp, "Position");

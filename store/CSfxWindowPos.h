@@ -6,13 +6,12 @@
 namespace kora {
 
 // The main window's placement ("Position") and whether it is saved ("SaveOnExit").
-// Loads both when constructed; when destroyed saves "Position" if the "SaveOnExit" it
-// loaded is non-zero, and always writes "SaveOnExit" back.
+// Loads both when constructed; Save writes "Position" if "SaveOnExit" is non-zero, and
+// always writes "SaveOnExit" back.
 class CSfxWindowPos : public CSfxOption {
 public:
     CSfxWindowPos(IProfile& profile, IMessageSink* messages, IPlacementWindow* window,
                   const std::string& sectionSuffix = {});
-    ~CSfxWindowPos() override;
 
     // Takes the window's current placement; flags become 2 when it is maximised, else 0.
     // When the placement cannot be read the loaded one stays.

@@ -21,16 +21,25 @@ IniProfile::IniProfile(const std::string& path)
     m_settings->setAtomicSyncRequired(true);
 }
 
-IniProfile::~IniProfile() {
-    Sync();
-}
+// Changes not synced yet are the settings library's to write as it goes; the owner syncs
+// at exit, where a failure can be told.
+IniProfile::~IniProfile() = default;
 
 std::string IniProfile::DefaultPath() {
     return XdgFolders::ConfigFolder() + "/" + kFolder + "/" + kFileName;
 }
 
-void IniProfile::Sync() {
-    m_settings->sync(); // a failure leaves the old file; the profile's failures are silent
+Result IniProfile::Sync() {
+    m_settings->sync(); // written whole to a temporary file that replaces the old one
+    if (m_settings->status() == QSettings::NoError) {
+        return {};
+    }
+    std::string why = "Your settings could not be saved in ";
+    why += m_settings->fileName().toStdString();
+    why += m_settings->status() == QSettings::AccessError
+               ? ": the file or its folder cannot be written (a full disk, or no permission)."
+               : ": the file could not be written.";
+    return Result::Failure(std::move(why));
 }
 
 std::optional<std::string> IniProfile::Text(const std::string& section, const std::string& name) {

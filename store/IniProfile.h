@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "store/IProfile.h"
 
 #include <memory>
@@ -14,10 +15,11 @@ namespace kora {
 // in 32 bits (negative numbers included; 0 to 4294967295 taken as the 32-bit pattern),
 // reads as the default.
 //
-// Error contract: never throws and reports nothing. An unreadable or malformed file
-// reads as defaults; a file that cannot be written (a folder that cannot be created,
-// no permission) is left as it was. Changes reach the file at Sync() and at
-// destruction, written whole to a temporary file that replaces the old one.
+// Error contract: never throws. An unreadable or malformed file reads as defaults. Changes
+// reach the file at Sync(), written whole to a temporary file that replaces the old one
+// (the settings library may also write them on its own as the program runs); a file that
+// cannot be written (a folder that cannot be created, no permission, a full disk) is left
+// as it was, and Sync() returns why.
 class IniProfile : public IProfile {
 public:
     static constexpr const char* kFolder = "Koravia";
@@ -38,7 +40,7 @@ public:
     void WriteProfileString(const std::string& section, const std::string& name,
                             const std::optional<std::string>& value) override;
 
-    void Sync();
+    Result Sync();
 
 private:
     std::optional<std::string> Text(const std::string& section, const std::string& name);

@@ -289,7 +289,7 @@ void ScheduleEngine::Tick() {
 }
 
 Padding ScheduleEngine::TimePadding() const {
-    return m_recordingOptions ? m_recordingOptions->TimePadding() : Padding{};
+    return m_recordingOptions->TimePadding();
 }
 
 void ScheduleEngine::SaveChangesAfter(std::chrono::milliseconds delay) {
@@ -454,7 +454,7 @@ void ScheduleEngine::PauseChanged(std::chrono::milliseconds pause) {
 }
 
 void ScheduleEngine::OptionalChime::Play() {
-    if (m_engine.m_options && m_engine.m_options->m_bPlayChime != 0) {
+    if (m_engine.m_options->m_bPlayChime != 0) {
         m_chime.Play();
     }
 }
@@ -546,9 +546,10 @@ bool ScheduleEngine::SaveModified() {
     return m_doc.SaveModified();
 }
 
-void ScheduleEngine::SaveOptions() {
-    m_options.reset(); // the record writes itself, then the autostart entry
-    m_recordingOptions.reset();
+Result ScheduleEngine::SaveOptions() {
+    // The options with the autostart entry, then the recording options: each is tried,
+    // the first failure is returned.
+    return m_options->Save().And(m_recordingOptions->Save());
 }
 
 } // namespace kora

@@ -142,8 +142,9 @@ public:
     // (the record call with 0) and a modified schedule is saved. Returns the events that
     // were being recorded (active).
     std::vector<CItem> PrepareForPowerDown();
-    // Writes the options and then writes or removes the autostart entry.
-    void SaveOptions();
+    // Writes the options, the autostart entry (written or removed) and the recording
+    // options into the profile; the records stay for whatever holds them.
+    Result SaveOptions();
     // After Shutdown: a call to the recorder that has not returned yet (a recorder that
     // hangs); the process must then end without waiting for it.
     bool RecorderCallStillRunning() const { return m_callStillRunning; }
@@ -157,8 +158,7 @@ public:
     }
     CSfxSettings& Options() { return *m_options; }
     CSfxRecordingOptions& RecordingOptions() { return *m_recordingOptions; }
-    // The time the clock adds around every event, as the options stand now (none once
-    // they have been saved at exit).
+    // The time the clock adds around every event, as the options stand now.
     Padding TimePadding() const;
     bool IsRecorderBusy() const { return m_worker.IsBusy(); }
     // The event the recorder was told to record last, as it stood after the calls; none

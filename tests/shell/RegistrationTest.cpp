@@ -110,7 +110,7 @@ TEST_F(RegistrationTest, RemoveAllTakesTheAutostartEntryToo) {
         registration.WriteShellRegistration();
         registration.WriteClassRegistration();
         AutostartEntry autostart(Config(), executable);
-        autostart.Write();
+        ASSERT_TRUE(autostart.Write().Ok());
         ASSERT_TRUE(std::filesystem::exists(autostart.Path()));
 
         registration.RemoveAll();
@@ -120,7 +120,7 @@ TEST_F(RegistrationTest, RemoveAllTakesTheAutostartEntryToo) {
     // With the user's configuration folder by default.
     env.Set("XDG_CONFIG_HOME", Config());
     AutostartEntry autostart(Config(), kBuilt);
-    autostart.Write();
+    ASSERT_TRUE(autostart.Write().Ok());
     Registration(Data(), kBuilt).RemoveAll();
     EXPECT_FALSE(std::filesystem::exists(autostart.Path()));
 }

@@ -77,7 +77,7 @@ TEST(AutostartEntry, ContentAndPlace) {
     test::ScopedEnvironment env;
     env.Set("XDG_CONFIG_HOME", temp.path());
     AutostartEntry entry = AutostartEntry::ForUser("/usr/bin/KoraScheduler");
-    entry.Write();
+    EXPECT_TRUE(entry.Write().Ok());
     const std::string path = temp.path() + "/autostart/org.koravia.KoraScheduler.desktop";
     EXPECT_EQ(entry.Path(), path);
     const std::string content = TempFolder::ReadFile(path);
@@ -85,9 +85,9 @@ TEST(AutostartEntry, ContentAndPlace) {
     EXPECT_NE(content.find("\nName=Koravia Scheduler\n"), std::string::npos);
     EXPECT_NE(content.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(content.find("\nExec=/usr/bin/KoraScheduler /tray\n"), std::string::npos);
-    entry.Remove();
+    EXPECT_TRUE(entry.Remove().Ok());
     EXPECT_FALSE(std::filesystem::exists(path));
-    entry.Remove(); // already gone: nothing happens
+    EXPECT_TRUE(entry.Remove().Ok()); // already gone: nothing happens
 }
 
 TEST(AutostartEntry, AwkwardPathsParseBackToThemselves) {
@@ -104,7 +104,7 @@ TEST(AutostartEntry, AwkwardPathsParseBackToThemselves) {
         EXPECT_EQ(arguments[0], path) << ExecValue(content);
         EXPECT_EQ(arguments[1], "/tray");
         if (haveValidator) {
-            entry.Write();
+            ASSERT_TRUE(entry.Write().Ok());
             const auto result = test::RunProcess("/usr/bin/desktop-file-validate", {entry.Path()});
             EXPECT_EQ(result.exitCode, 0) << path << "\n" << result.out << result.err;
             EXPECT_EQ(result.out.find("error"), std::string::npos) << result.out;
@@ -116,31 +116,43 @@ TEST(AutostartEntry, FollowsAutoStartWhenTheOptionsAreSaved) {
     TempFolder temp;
     AutostartEntry entry(temp.path(), "/usr/bin/KoraScheduler");
     test::MemoryProfile profile;
-    { CSfxSettings settings(profile, nullptr, &entry); } // defaults: AutoStart 1
+    { CSfxSettings settings(profile, nullptr, &entry); }
+    EXPECT_FALSE(std::filesystem::exists(entry.Path())) << "only a save writes the entry";
+    EXPECT_TRUE(CSfxSettings(profile, nullptr, &entry).Save().Ok()); // defaults: AutoStart 1
     EXPECT_TRUE(std::filesystem::exists(entry.Path()));
     {
         CSfxSettings settings(profile, nullptr, &entry);
         settings.m_bAutoStart = 0;
+        EXPECT_TRUE(settings.Save().Ok());
     }
     EXPECT_FALSE(std::filesystem::exists(entry.Path()));
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "AutoStart"})), 0);
     {
         CSfxSettings settings(profile, nullptr, &entry);
         settings.m_bAutoStart = 5; // any non-zero value
+        EXPECT_TRUE(settings.Save().Ok());
     }
     EXPECT_TRUE(std::filesystem::exists(entry.Path()));
 }
 
-TEST(AutostartEntry, AFolderThatCannotBeWrittenIsIgnored) {
+TEST(AutostartEntry, AFolderThatCannotBeWrittenIsToldAndLeftAsItWas) {
     TempFolder temp;
     TempFolder::WriteFile(temp.File("autostart"), "not a folder");
     AutostartEntry entry(temp.path(), "/usr/bin/KoraScheduler");
-    entry.Write();
-    entry.Remove();
+    const Result written = entry.Write();
+    EXPECT_FALSE(written.Ok());
+    EXPECT_NE(written.Error().find(entry.Path()), std::string::npos) << written.Error();
+    EXPECT_TRUE(entry.Remove().Ok()) << "there is no entry to remove";
     EXPECT_EQ(TempFolder::ReadFile(temp.File("autostart")), "not a folder");
+    // The options are saved even when the entry fails, and the failure is returned.
+    test::MemoryProfile profile;
+    CSfxSettings settings(profile, nullptr, &entry);
+    settings.m_nTimeZone = 5;
+    EXPECT_EQ(settings.Save().Error(), written.Error());
+    EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "TimeZone"})), 5);
     AutostartEntry nowhere("", "/usr/bin/KoraScheduler");
-    nowhere.Write();
-    nowhere.Remove();
+    EXPECT_TRUE(nowhere.Write().Ok());
+    EXPECT_TRUE(nowhere.Remove().Ok());
 }
 
 } // namespace

@@ -36,6 +36,8 @@ TEST_F(IniProfileTest, OnlyValuesOtherThanTheirDefaultsAreWritten) {
         CSfxSettings settings(profile, nullptr, nullptr);
         settings.m_nTimeZone = -5;
         settings.m_bAskOnExit = 0;
+        EXPECT_TRUE(settings.Save().Ok());
+        EXPECT_TRUE(profile.Sync().Ok());
     }
     const std::string text = TempFolder::ReadFile(Path());
     EXPECT_NE(text.find("[Settings]"), std::string::npos) << text;
@@ -50,6 +52,8 @@ TEST_F(IniProfileTest, OnlyValuesOtherThanTheirDefaultsAreWritten) {
         EXPECT_EQ(settings.m_nTimeZone, -5);
         EXPECT_EQ(settings.m_bAskOnExit, 0);
         settings.m_nTimeZone = 2;
+        EXPECT_TRUE(settings.Save().Ok());
+        EXPECT_TRUE(profile.Sync().Ok());
     }
     const std::string after = TempFolder::ReadFile(Path());
     EXPECT_EQ(after.find("TimeZone"), std::string::npos) << after;
@@ -73,6 +77,8 @@ TEST_F(IniProfileTest, PlacementTextSurvivesTheIniFile) {
         IniProfile profile(IniProfile::DefaultPath());
         CSfxWindowPos position(profile, nullptr, &window);
         position.CapturePlacement();
+        EXPECT_TRUE(position.Save().Ok());
+        EXPECT_TRUE(profile.Sync().Ok());
     }
     IniProfile profile(IniProfile::DefaultPath());
     EXPECT_EQ(profile.GetProfileString("Settings", "Position", ""),
@@ -142,6 +148,8 @@ TEST_F(IniProfileTest, PaddingMinutesOutsideTheirRangeReadAsZero) {
             EXPECT_EQ(options.m_nStartEarlyMinutes, c.minutes) << label;
             EXPECT_EQ(options.m_nEndLateMinutes, c.minutes) << label;
             EXPECT_EQ(options.TimePadding(), (Padding{c.minutes * 60, c.minutes * 60})) << label;
+            EXPECT_TRUE(options.Save().Ok());
+            EXPECT_TRUE(profile.Sync().Ok());
         }
         const std::string saved = TempFolder::ReadFile(Path());
         for (const std::string key : {"StartEarlyMinutes", "EndLateMinutes"}) {
@@ -175,12 +183,26 @@ TEST_F(IniProfileTest, ABinaryFileReadsAsDefaults) {
     EXPECT_EQ(profile.GetProfileString("Settings", "Position", "none"), "none");
 }
 
-TEST_F(IniProfileTest, AFolderThatCannotBeWrittenIsIgnored) {
+// Nothing is written that was not asked for; a file that cannot be written is told, by
+// name, and left as it was.
+TEST_F(IniProfileTest, OnlySyncWritesAndItsFailureIsTold) {
+    {
+        IniProfile profile(IniProfile::DefaultPath());
+        CSfxSettings settings(profile, nullptr, nullptr);
+        settings.m_nTimeZone = 4;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path())) << "a record going away writes nothing";
+
     TempFolder::WriteFile(temp.path() + "/Koravia", "a file where the folder should be");
     {
         IniProfile profile(IniProfile::DefaultPath());
         CSfxSettings settings(profile, nullptr, nullptr);
         settings.m_nTimeZone = 4;
+        EXPECT_TRUE(settings.Save().Ok()) << "into the profile, in memory";
+        const Result synced = profile.Sync();
+        EXPECT_EQ(synced.Error(), "Your settings could not be saved in " + Path() +
+                                      ": the file or its folder cannot be written (a full disk, "
+                                      "or no permission).");
     }
     EXPECT_EQ(TempFolder::ReadFile(temp.path() + "/Koravia"), "a file where the folder should be");
 }

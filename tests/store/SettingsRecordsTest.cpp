@@ -71,6 +71,14 @@ TEST(CSfxSettings, DefaultsAreDeletedAndOthersStored) {
         settings.m_bPlayChime = 0;
         settings.m_nSortCol = -5;
     }
+    EXPECT_TRUE(profile.Has("TimeZone")) << "a record going away writes nothing";
+    {
+        CSfxSettings settings(profile, nullptr, nullptr);
+        settings.m_nTimeZone = 2;
+        settings.m_bPlayChime = 0;
+        settings.m_nSortCol = -5;
+        EXPECT_TRUE(settings.Save().Ok());
+    }
     EXPECT_FALSE(profile.Has("TimeZone"));
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "PlayChime"})), 0);
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "SortCol"})), -5);
@@ -91,6 +99,8 @@ TEST(CSfxSettings, SavingDefaultsLeavesOnlyThePosition) {
         CSfxSettings settings(profile, nullptr, nullptr);
         CSfxWindowPos position(profile, nullptr, &window);
         position.CapturePlacement();
+        EXPECT_TRUE(position.Save().Ok());
+        EXPECT_TRUE(settings.Save().Ok());
     }
     ASSERT_EQ(profile.values.size(), 1u);
     EXPECT_EQ(std::get<std::string>(profile.values.at({"Settings", "Position"})),
@@ -112,6 +122,10 @@ TEST(CSfxSettings, AnExceptionStopsTheListAndIsShown) {
     EXPECT_EQ(messages.messages[0], "Internal application error.");
     EXPECT_EQ(messages.icons[0], IMessageSink::Icon::exclamation);
     EXPECT_FALSE(settings.UpdateProfile(true));
+    // Saving reports the failure to its caller instead of showing it.
+    const Result saved = settings.Save();
+    EXPECT_EQ(saved.Error(), "Internal application error.");
+    EXPECT_EQ(messages.messages.size(), 2u);
     profile.failOn.clear();
     EXPECT_TRUE(settings.UpdateProfile(false));
 }
@@ -147,12 +161,34 @@ TEST(PlacementText, ReadsAsScanfWould) {
 // (2^31, 2^32, 2^63, 2^64 and beyond, either sign) and on random texts of those pieces.
 TEST(PlacementText, MatchesSscanfAtEveryLimit) {
     const std::vector<std::string> numbers = {
-        "0", "-0", "+7", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-        "4294967295", "4294967296", "-4294967295", "-4294967296", "9223372036854775807",
-        "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-        "18446744073709551615", "18446744073709551616", "-18446744073709551615",
-        "-18446744073709551616", "-111111111111111111111", "111111111111111111111",
-        "000000000000000000000000000042", "-", "+", "x", " 5", "\t-3",
+        "0",
+        "-0",
+        "+7",
+        "-1",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "4294967295",
+        "4294967296",
+        "-4294967295",
+        "-4294967296",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-18446744073709551615",
+        "-18446744073709551616",
+        "-111111111111111111111",
+        "111111111111111111111",
+        "000000000000000000000000000042",
+        "-",
+        "+",
+        "x",
+        " 5",
+        "\t-3",
     };
     const auto check = [](const std::string& text) {
         unsigned u[2] = {};
@@ -163,9 +199,9 @@ TEST(PlacementText, MatchesSscanfAtEveryLimit) {
         if (wp.flags == WINDOWPLACEMENT::kInvalidFlags && u[0] == 0) {
             return; // no number at all: the invalid placement, which sscanf cannot say
         }
-        const int fields[8] = {wp.ptMinPosition.x,     wp.ptMinPosition.y,
-                               wp.ptMaxPosition.x,     wp.ptMaxPosition.y,
-                               wp.rcNormalPosition.left, wp.rcNormalPosition.top,
+        const int fields[8] = {wp.ptMinPosition.x,        wp.ptMinPosition.y,
+                               wp.ptMaxPosition.x,        wp.ptMaxPosition.y,
+                               wp.rcNormalPosition.left,  wp.rcNormalPosition.top,
                                wp.rcNormalPosition.right, wp.rcNormalPosition.bottom};
         EXPECT_EQ(wp.flags, u[0]) << text;
         EXPECT_EQ(wp.showCmd, u[1]) << text;
@@ -217,15 +253,13 @@ TEST(CSfxWindowPos, ApplyPlacement) {
             EXPECT_EQ(window.applied.rcNormalPosition.right, 800);
             EXPECT_EQ(window.applied.rcNormalPosition.bottom, 600);
         }
-        // Written back at once, hidden: the same text with showCmd 0.
-        const std::string back = std::get<std::string>(profile.values.at({"Settings", "Position"}));
-        if (c.applied) {
-            // showCmd is the second number; the stored cases all have a one-digit flags.
-            const std::string stored = c.stored;
-            EXPECT_EQ(back, stored.substr(0, 2) + "0" + stored.substr(3)) << c.stored;
+        // Applying writes nothing: the profile holds what it held.
+        if (*c.stored != '\0') {
+            EXPECT_EQ(std::get<std::string>(profile.values.at({"Settings", "Position"})), c.stored);
         } else {
-            EXPECT_EQ(back, "4294967295,0,0,0,0,0,0,0,0,0");
+            EXPECT_FALSE(profile.Has("Position"));
         }
+        EXPECT_FALSE(profile.Has("SaveOnExit"));
     }
 
     MemoryProfile profile;
@@ -249,6 +283,7 @@ TEST(CSfxWindowPos, CapturePlacement) {
         position.CapturePlacement();
         EXPECT_EQ(position.m_wp.flags, 2u);
         EXPECT_EQ(position.m_wp.length, sizeof(WINDOWPLACEMENT));
+        EXPECT_TRUE(position.Save().Ok());
     }
     EXPECT_EQ(std::get<std::string>(profile.values.at({"Settings", "Position"})),
               "2,3,0,0,0,0,1,2,3,4");
@@ -258,6 +293,7 @@ TEST(CSfxWindowPos, CapturePlacement) {
     {
         CSfxWindowPos position(profile, nullptr, &window);
         position.CapturePlacement(); // unreadable: keeps the loaded placement
+        EXPECT_TRUE(position.Save().Ok());
     }
     EXPECT_EQ(std::get<std::string>(profile.values.at({"Settings", "Position"})),
               "2,3,0,0,0,0,1,2,3,4");
@@ -274,8 +310,9 @@ TEST(CSfxWindowPos, SaveOnExitDecidesFromTheFollowingExit) {
     {
         CSfxWindowPos position(profile, nullptr, &window); // the exit: loads SaveOnExit 1
         position.CapturePlacement();
+        EXPECT_TRUE(position.Save().Ok());
     }
-    settings.reset(); // then the options are written, SaveOnExit 0 among them
+    EXPECT_TRUE(settings->Save().Ok()); // then the options, SaveOnExit 0 among them
     EXPECT_EQ(std::get<std::string>(profile.values.at({"Settings", "Position"})),
               "0,0,0,0,0,0,10,10,500,400");
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "SaveOnExit"})), 0);
@@ -286,6 +323,8 @@ TEST(CSfxWindowPos, SaveOnExitDecidesFromTheFollowingExit) {
         CSfxSettings next(profile, nullptr, nullptr);
         CSfxWindowPos position(profile, nullptr, &window);
         position.CapturePlacement();
+        EXPECT_TRUE(position.Save().Ok());
+        EXPECT_TRUE(next.Save().Ok());
     }
     EXPECT_EQ(std::get<std::string>(profile.values.at({"Settings", "Position"})),
               "0,0,0,0,0,0,10,10,500,400");

@@ -112,7 +112,7 @@ TEST_F(EventListTest, SortByHeaderClicksSavedAndRestored) {
     EXPECT_EQ(Column(5), (QStringList{"a", "b", "c", "d"}));
     emit header->sectionClicked(2);
     emit header->sectionClicked(2);
-    engine->SaveOptions();
+    EXPECT_TRUE(engine->SaveOptions().Ok());
     Stop();
     Start();
     EXPECT_EQ(List().SortColumn(), 2);

@@ -83,6 +83,31 @@ TEST_F(MainWindowTest, ExitRemovesTheIconSavesAndWritesThePlacement) {
     EXPECT_TRUE(profile.Has("Position"));
 }
 
+// Only the exit writes the settings: a start that ends another way (its bus names refused,
+// a failure part-way) leaves the profile as it found it, its options changed or not.
+TEST_F(MainWindowTest, AStartThatEndsWithoutExitWritesNothing) {
+    const auto before = profile.values;
+    Start();
+    engine->Options().m_nSortCol = 3;
+    engine->RecordingOptions().m_nStartEarlyMinutes = 5;
+    Stop();
+    EXPECT_EQ(profile.values, before);
+}
+
+// A settings record that cannot be written at exit is told; the rest of the exit goes on.
+TEST_F(MainWindowTest, ASettingThatCannotBeWrittenAtExitIsToldAndTheRestIsWritten) {
+    Start();
+    engine->RecordingOptions().m_nStartEarlyMinutes = 5;
+    profile.failOn = "SortCol";
+    messages.nextAnswer = IMessageSink::Answer::yes;
+    EXPECT_TRUE(Exit().ends);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], CSfxOption::kInternalError);
+    EXPECT_TRUE(profile.Has("Position")) << "written before the options";
+    EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "StartEarlyMinutes"})), 5)
+        << "written after them";
+}
+
 TEST_F(MainWindowTest, AskOnExitAsksTheUserNotTheSession) {
     Start();
     messages.nextAnswer = IMessageSink::Answer::no;

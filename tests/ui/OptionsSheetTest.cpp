@@ -271,7 +271,7 @@ TEST(OptionsSheetPadding, TheMinutesGoFromTheFileToThePageAndBack) {
         sheet.OkButton()->click();
     }
     EXPECT_EQ(recording->TimePadding(), (Padding{6 * 60, 120 * 60}));
-    recording.reset();
+    EXPECT_TRUE(recording->Save().Ok());
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "StartEarlyMinutes"})), 6);
     EXPECT_EQ(std::get<std::int32_t>(profile.values.at({"Settings", "EndLateMinutes"})), 120);
 
