@@ -28,15 +28,17 @@ int ExitSequence::Finish(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keeps
         if (!engine.SaveModified()) {
             exitCode = 1; // shown already; the file on disk is as it was
         }
-        // The window's placement (in Detach), the options with the autostart entry, then
-        // the settings file: a failure is told and the rest goes on.
-        frontEnd.Detach();
-        for (const kora::Result& saved :
-             {engine.SaveOptions(), syncProfile ? syncProfile() : kora::Result()}) {
+        // The window's placement, the options with the autostart entry, then the settings
+        // file: a failure is told and the rest goes on.
+        const auto tell = [&frontEnd](const kora::Result& saved) {
             if (!saved.Ok()) {
                 frontEnd.Messages().ShowMessage(saved.Error(), IMessageSink::Icon::exclamation);
             }
-        }
+        };
+        tell(frontEnd.SavePlacement());
+        frontEnd.Detach();
+        tell(engine.SaveOptions());
+        tell(syncProfile ? syncProfile() : kora::Result());
     }
     return exitCode;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +56,10 @@ public:
     // The schedule could not be saved at the user's Exit: the scheduler stays, and the
     // front end makes itself reachable again.
     virtual void ExitRefused() = 0;
-    // The windows go, saving their placement, before the options are saved.
+    // Writes what the front end keeps in the settings (the window's placement) into the
+    // profile, at the exit only; a failure is returned.
+    virtual Result SavePlacement() { return {}; }
+    // The windows go (after SavePlacement at an exit; writing nothing themselves).
     virtual void Detach() = 0;
     // The session ends (a signal): from now on no box is shown and no question asked;
     // messages go to standard error.

@@ -90,6 +90,7 @@ TEST_F(MainWindowTest, AStartThatEndsWithoutExitWritesNothing) {
     Start();
     engine->Options().m_nSortCol = 3;
     engine->RecordingOptions().m_nStartEarlyMinutes = 5;
+    frontEnd->Detach(); // as the program's teardown does
     Stop();
     EXPECT_EQ(profile.values, before);
 }

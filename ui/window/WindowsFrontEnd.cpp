@@ -244,18 +244,23 @@ void WindowsFrontEnd::KeepInReach(const Notice& notice) {
     m_tray->SetNote(notice.summary);
 }
 
+Result WindowsFrontEnd::SavePlacement() {
+    if (!m_window) {
+        return {};
+    }
+    // Loaded as the profile has it, then captured and written (the position only when
+    // SaveOnExit says so).
+    CSfxWindowPos placement(m_scheduler->profile, &m_messages, &m_window->Placement());
+    placement.CapturePlacement();
+    return placement.Save();
+}
+
 void WindowsFrontEnd::Detach() {
     if (!m_window) {
         return;
     }
-    {
-        // Loaded as the profile has it, then captured; written when it goes, if the
-        // loaded SaveOnExit says so.
-        CSfxWindowPos placement(m_scheduler->profile, &m_messages, &m_window->Placement());
-        placement.CapturePlacement();
-        m_commands.reset();
-        m_window->hide();
-    }
+    m_commands.reset();
+    m_window->hide();
     m_guide.reset(); // it holds the engine
     m_tray->Remove();
     m_notifier.reset();

@@ -43,6 +43,7 @@ public:
     bool ConfirmExit() override;
     void Closing() override;
     void ExitRefused() override;
+    Result SavePlacement() override;
     void Detach() override;
     void EndOfSession() override { m_messages.SessionEnds(); }
     void Notify(const Notice& notice) override;
