@@ -7,8 +7,8 @@
 #include "core/Utf8.h"
 #include "fuzz/FuzzExpect.h"
 #include "shell/CommandLine.h"
-#include "shell/ConsoleText.h"
 #include "shell/HeadlessMessageSink.h"
+#include "shell/cli/ConsoleText.h"
 
 #include <algorithm>
 #include <cstdint>

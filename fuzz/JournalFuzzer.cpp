@@ -7,7 +7,7 @@
 #include "core/Utf8.h"
 #include "fuzz/FuzzExpect.h"
 #include "fuzz/MemoryFile.h"
-#include "shell/JournalCommand.h"
+#include "shell/cli/JournalCommand.h"
 #include "store/RecordingJournal.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shell/ConsoleMessageSink.h"
 
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 
 #include <ostream>
 

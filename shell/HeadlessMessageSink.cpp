@@ -1,6 +1,6 @@
 #include "shell/HeadlessMessageSink.h"
 
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 
 #include <algorithm>
 #include <ostream>

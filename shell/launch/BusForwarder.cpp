@@ -1,6 +1,6 @@
 #include "shell/launch/BusForwarder.h"
 
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/launch/SdBus.h"
 

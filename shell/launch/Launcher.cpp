@@ -1,7 +1,7 @@
 #include "shell/launch/Launcher.h"
 
 #include "shell/CommandLine.h"
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 #include "shell/launch/ProgramModule.h"
 #include "shell/launch/RunningScheduler.h"
 #include "store/InstanceLock.h"

@@ -1,6 +1,6 @@
 #include "shell/launch/ProgramModule.h"
 
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 
 #include <dlfcn.h>
 #include <iostream>

@@ -1,7 +1,7 @@
 #include "shell/launch/RunningScheduler.h"
 
 #include "shell/CommandLine.h"
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 #include "shell/launch/BusForwarder.h"
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/launch/SdBus.h"

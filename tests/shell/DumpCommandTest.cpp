@@ -1,5 +1,5 @@
 #include "core/CItem.h"
-#include "shell/ScheduleDump.h"
+#include "shell/cli/ScheduleDump.h"
 #include "store/ScheduleFile.h"
 #include "tests/support/EventFileText.h"
 #include "tests/support/ProcessRunner.h"

@@ -1,10 +1,10 @@
-#include "shell/ScheduleDump.h"
+#include "shell/cli/ScheduleDump.h"
 
 #include "core/CItem.h"
 #include "core/JsonText.h"
 #include "core/Utf8.h"
-#include "shell/ConsoleText.h"
 #include "shell/EventJson.h"
+#include "shell/cli/ConsoleText.h"
 #include "store/ScheduleStream.h"
 
 #include <array>

@@ -1,8 +1,8 @@
-#include "shell/ClientCommands.h"
+#include "shell/cli/ClientCommands.h"
 
 #include "core/CItem.h"
-#include "shell/ConsoleText.h"
-#include "shell/ScheduleDump.h"
+#include "shell/cli/ConsoleText.h"
+#include "shell/cli/ScheduleDump.h"
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/launch/SdBus.h"
 

@@ -1,9 +1,9 @@
-#include "shell/EventCheck.h"
+#include "shell/cli/EventCheck.h"
 
 #include "import/CEventFileReader.h"
 #include "shell/ConsoleMessageSink.h"
-#include "shell/ConsoleText.h"
 #include "shell/EventJson.h"
+#include "shell/cli/ConsoleText.h"
 
 #include <ostream>
 

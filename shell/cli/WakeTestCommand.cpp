@@ -1,7 +1,7 @@
-#include "shell/WakeTestCommand.h"
+#include "shell/cli/WakeTestCommand.h"
 
 #include "core/IClock.h"
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 #include "shell/reliability/WakeAlarm.h"
 
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "shell/JournalCommand.h"
+#include "shell/cli/JournalCommand.h"
 
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 #include "store/RecordingJournal.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "shell/ConsoleText.h"
+#include "shell/cli/ConsoleText.h"
 
 #include <ctime>
 #include <ostream>
