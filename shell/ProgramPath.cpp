@@ -12,4 +12,10 @@ std::string ProgramPath::Executable() {
                       : std::string("KoraScheduler");
 }
 
+std::string ProgramPath::Folder() {
+    const std::string path = Executable();
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 } // namespace kora

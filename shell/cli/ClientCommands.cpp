@@ -29,12 +29,8 @@ sd_bus_message* Ask(SdBus& bus, const char* interface, const char* method,
         return nullptr;
     }
     sd_bus_message* call = nullptr;
-    int result =
-        sd_bus_message_new_method_call(bus.get(), &call, SchedulerBusNames::kDocumentService,
-                                       SchedulerBusNames::kDocumentPath, interface, method);
-    if (result >= 0) {
-        result = sd_bus_message_set_auto_start(call, 0);
-    }
+    int result = SdBus::NewCall(bus.get(), SchedulerBusNames::kDocumentService,
+                                SchedulerBusNames::kDocumentPath, interface, method, &call);
     for (const std::string& text : texts) {
         if (result >= 0) {
             result = sd_bus_message_append(call, "s", text.c_str());

@@ -21,12 +21,8 @@ enum class Sent { ok, gone, failed };
 Sent Execute(sd_bus* bus, const std::string& scheduler, const std::string& command,
              std::string& why) {
     sd_bus_message* call = nullptr;
-    int result = sd_bus_message_new_method_call(bus, &call, scheduler.c_str(),
-                                                SchedulerBusNames::kDocumentPath,
-                                                SchedulerBusNames::kSystemInterface, "Execute");
-    if (result >= 0) {
-        result = sd_bus_message_set_auto_start(call, 0);
-    }
+    int result = SdBus::NewCall(bus, scheduler.c_str(), SchedulerBusNames::kDocumentPath,
+                                SchedulerBusNames::kSystemInterface, "Execute", &call);
     if (result >= 0) {
         result = sd_bus_message_append(call, "s", command.c_str());
     }

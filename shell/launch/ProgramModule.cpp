@@ -1,30 +1,16 @@
 #include "shell/launch/ProgramModule.h"
 
+#include "shell/ProgramPath.h"
 #include "shell/cli/ConsoleText.h"
 
 #include <dlfcn.h>
 #include <iostream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace kora {
-namespace {
-
-std::string ExecutableFolder() {
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) {
-        return ".";
-    }
-    std::string path(buffer.data(), static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
-} // namespace
-
 int ProgramModule::Run(int argc, char** argv, const char* fileName) {
-    const std::string folder = ExecutableFolder();
+    const std::string folder = ProgramPath::Folder();
     // Installed: in the program's own folder under the library folder. Built: beside
     // the executable.
     const std::string candidates[] = {

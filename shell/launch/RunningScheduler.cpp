@@ -38,12 +38,8 @@ bool Activate(sd_bus* bus, const std::string& keeper, std::string& why) {
     SdBusError error;
     sd_bus_message* reply = nullptr;
     sd_bus_message* call = nullptr;
-    int result = sd_bus_message_new_method_call(
-        bus, &call, keeper.c_str(), SchedulerBusNames::kApplicationPath,
-        SchedulerBusNames::kApplicationInterface, "Activate");
-    if (result >= 0) {
-        result = sd_bus_message_set_auto_start(call, 0);
-    }
+    int result = SdBus::NewCall(bus, keeper.c_str(), SchedulerBusNames::kApplicationPath,
+                                SchedulerBusNames::kApplicationInterface, "Activate", &call);
     if (result >= 0) {
         result = sd_bus_message_append(call, "a{sv}", 0);
     }

@@ -29,6 +29,19 @@ bool SdBus::HasOwner(const char* name) {
     return owned != 0;
 }
 
+int SdBus::NewCall(sd_bus* bus, const char* service, const char* path, const char* interface,
+                   const char* method, sd_bus_message** call) {
+    *call = nullptr;
+    int result = sd_bus_message_new_method_call(bus, call, service, path, interface, method);
+    if (result >= 0) {
+        result = sd_bus_message_set_auto_start(*call, 0);
+    }
+    if (result < 0) {
+        *call = sd_bus_message_unref(*call);
+    }
+    return result;
+}
+
 std::string SdBusError::Text(int result) const {
     if (m_error.message != nullptr) {
         return m_error.message;

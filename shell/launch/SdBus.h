@@ -18,6 +18,12 @@ public:
     sd_bus* get() const { return m_bus; }
     bool HasOwner(const char* name);
 
+    // A method call that never starts its service by D-Bus activation: the questions are
+    // for a scheduler that runs already. The result of sd-bus (negative on failure, and
+    // `call` then null).
+    static int NewCall(sd_bus* bus, const char* service, const char* path, const char* interface,
+                       const char* method, sd_bus_message** call);
+
 private:
     sd_bus* m_bus = nullptr;
 };
