@@ -1,6 +1,7 @@
 #include "core/NewEvent.h"
 
 #include "core/CivilCalendar.h"
+#include "core/EpgTimeText.h"
 #include "core/Utf8.h"
 
 #include <string_view>
@@ -18,14 +19,6 @@ bool AllDigits(std::string_view text) {
         }
     }
     return true;
-}
-
-int DigitsValue(std::string_view digits) {
-    int value = 0;
-    for (const char c : digits) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
 }
 
 std::string Quoted(std::string_view text) {
@@ -83,9 +76,9 @@ bool IsBlank(std::string_view text) {
 
 std::string DateProblem(const char* what, std::string_view date) {
     if (date.size() == 8 && AllDigits(date)) {
-        const int year = DigitsValue(date.substr(0, 4));
-        const int month = DigitsValue(date.substr(4, 2));
-        const int day = DigitsValue(date.substr(6, 2));
+        const int year = EpgTimeText::DecimalValue(date.substr(0, 4));
+        const int month = EpgTimeText::DecimalValue(date.substr(4, 2));
+        const int day = EpgTimeText::DecimalValue(date.substr(6, 2));
         if (year >= 100 && month >= 1 && month <= 12 && day >= 1 &&
             day <=
                 static_cast<int>(CivilCalendar::DaysInMonth(year, static_cast<unsigned>(month)))) {
@@ -102,8 +95,8 @@ std::string DateProblem(const char* what, std::string_view date) {
 
 std::string TimeProblem(const char* what, std::string_view time) {
     if (time.size() == 5 && time[2] == ':' && AllDigits(time.substr(0, 2)) &&
-        AllDigits(time.substr(3, 2)) && DigitsValue(time.substr(0, 2)) < 24 &&
-        DigitsValue(time.substr(3, 2)) < 60) {
+        AllDigits(time.substr(3, 2)) && EpgTimeText::DecimalValue(time.substr(0, 2)) < 24 &&
+        EpgTimeText::DecimalValue(time.substr(3, 2)) < 60) {
         return {};
     }
     std::string problem = "The ";
@@ -120,7 +113,8 @@ std::string ChannelProblem(std::string_view channel) {
         const std::string_view first = channel.substr(0, comma);
         const std::string_view second = channel.substr(comma + 1);
         if (AllDigits(first) && AllDigits(second) && first.size() <= 5 && second.size() <= 5 &&
-            DigitsValue(first) <= 65535 && DigitsValue(second) <= 65535) {
+            EpgTimeText::DecimalValue(first) <= 65535 &&
+            EpgTimeText::DecimalValue(second) <= 65535) {
             return {};
         }
     }

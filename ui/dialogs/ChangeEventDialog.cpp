@@ -5,6 +5,7 @@
 #include "ui/Artwork.h"
 #include "ui/DialogUnits.h"
 #include "ui/PaperColours.h"
+#include "ui/window/StartText.h"
 
 #include <ctime>
 
@@ -20,16 +21,6 @@
 
 namespace kora {
 namespace {
-
-// The user's time format with seconds, as the time pickers show it.
-QString TimeFormatWithSeconds() {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("ss"))) {
-        const qsizetype minutes = format.indexOf(QLatin1String("mm"));
-        format = minutes < 0 ? QStringLiteral("HH:mm:ss") : format.insert(minutes + 2, ":ss");
-    }
-    return format;
-}
 
 // A picker's value: the event's time to the second, or now when the event has none.
 SYSTEMTIME Shown(const COleDateTime& value) {
@@ -71,7 +62,7 @@ ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidge
     };
     const auto timePicker = [&](const QString& name, const SYSTEMTIME& value) {
         auto* picker = new QTimeEdit(QTime(value.wHour, value.wMinute, value.wSecond), this);
-        picker->setDisplayFormat(TimeFormatWithSeconds());
+        picker->setDisplayFormat(StartText::TimeFormatWithSeconds(QLocale())); // as the list
         picker->setAlignment(Qt::AlignRight);
         picker->setMinimumWidth(du.X(48));
         picker->setAccessibleName(name);
