@@ -27,10 +27,8 @@ int ProgramMain::Run(int argc, char** argv, WindowsFactory windows) {
     switch (line.mode) {
     case CommandLine::help:
     case CommandLine::version:
-        std::cout << (line.mode == CommandLine::help ? CommandLine::Usage()
-                                                     : "KoraScheduler " KORA_VERSION "\n");
-        std::cout.flush();
-        return std::cout ? 0 : 1;
+        return ConsoleText::HelpOrVersion(line.mode == CommandLine::help, KORA_VERSION, std::cout,
+                                          std::cerr);
     case CommandLine::dump:
         return ScheduleDump::Run(line.files.empty() ? XdgFolders::ScheduleFilePath()
                                                     : line.files.front(),

@@ -1,5 +1,7 @@
 #include "shell/cli/ConsoleText.h"
 
+#include "shell/CommandLine.h"
+
 #include <ctime>
 #include <ostream>
 
@@ -12,6 +14,16 @@ int ConsoleText::Finish(std::ostream& out, std::ostream& err) {
         return 1;
     }
     return 0;
+}
+
+int ConsoleText::HelpOrVersion(bool help, const char* version, std::ostream& out,
+                               std::ostream& err) {
+    if (help) {
+        out << CommandLine::Usage();
+    } else {
+        out << "KoraScheduler " << version << "\n";
+    }
+    return Finish(out, err);
 }
 
 std::string ConsoleText::LocalTime(std::int64_t utcSeconds, const char* format) {

@@ -24,6 +24,8 @@ public:
     // after saying on `err` that the output could not be written (a full disk, a closed
     // pipe).
     static int Finish(std::ostream& out, std::ostream& err);
+    // --help (the usage) or --version ("KoraScheduler VERSION"), then Finish.
+    static int HelpOrVersion(bool help, const char* version, std::ostream& out, std::ostream& err);
 
     // A time (seconds since 1970 UTC) as local time by strftime's `format`; the number
     // itself when it cannot be shown.

@@ -35,14 +35,8 @@ int Launcher::Main(int argc, char** argv) {
         return 2;
     }
     if (line.mode == CommandLine::help || line.mode == CommandLine::version) {
-        std::cout << (line.mode == CommandLine::help ? CommandLine::Usage()
-                                                     : "KoraScheduler " KORA_VERSION "\n");
-        std::cout.flush();
-        if (!std::cout) {
-            std::cerr << ConsoleText::kPrefix << "cannot write to standard output\n";
-            return 1;
-        }
-        return 0;
+        return ConsoleText::HelpOrVersion(line.mode == CommandLine::help, KORA_VERSION, std::cout,
+                                          std::cerr);
     }
     const bool starts =
         line.mode == CommandLine::run && !line.automation && !line.registerOnly && !line.unregister;
