@@ -5,6 +5,7 @@
 #include "ui/Artwork.h"
 #include "ui/DialogUnits.h"
 #include "ui/PaperColours.h"
+#include "ui/dialogs/DateTimePickers.h"
 #include "ui/window/StartText.h"
 
 #include <ctime>
@@ -44,61 +45,73 @@ ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidge
     setWindowTitle(tr("Change Event"));
     setWindowIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
     const DialogUnits du(this);
+    BuildPickers(item, du);
+    BuildStatus(item, du);
+    BuildTexts(item, du);
+    BuildButtons(du);
+    LayOut(du);
+    // Connected after the values are in: showing the event is no change of a picker.
+    for (QDateEdit* date : {m_startDate, m_endDate}) {
+        connect(date, &QDateEdit::dateChanged, this, &ChangeEventDialog::PickerChanged);
+    }
+    for (QTimeEdit* time : {m_startTime, m_endTime}) {
+        connect(time, &QTimeEdit::timeChanged, this, &ChangeEventDialog::PickerChanged);
+    }
+    connect(m_ok, &QPushButton::clicked, this, &ChangeEventDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &ChangeEventDialog::reject);
+}
 
-    const auto label = [this](const QString& text) {
-        auto* shown = new QLabel(text, this);
-        PaperColours::Apply(shown);
-        return shown;
-    };
-    const auto datePicker = [&](const QString& name, const SYSTEMTIME& value) {
-        auto* picker = new QDateEdit(QDate(value.wYear, value.wMonth, value.wDay), this);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-        picker->setMinimumDate(QDate(100, 1, 1));
-        picker->setMaximumDate(QDate(9999, 12, 31));
-        picker->setMinimumWidth(du.X(102));
-        picker->setAccessibleName(name);
-        return picker;
-    };
-    const auto timePicker = [&](const QString& name, const SYSTEMTIME& value) {
-        auto* picker = new QTimeEdit(QTime(value.wHour, value.wMinute, value.wSecond), this);
-        picker->setDisplayFormat(StartText::TimeFormatWithSeconds(QLocale())); // as the list
-        picker->setAlignment(Qt::AlignRight);
-        picker->setMinimumWidth(du.X(48));
-        picker->setAccessibleName(name);
-        return picker;
-    };
+QLabel* ChangeEventDialog::PaperLabel(const QString& text) {
+    auto* shown = new QLabel(text, this);
+    PaperColours::Apply(shown);
+    return shown;
+}
 
-    const SYSTEMTIME start = Shown(item.m_dtStart);
-    const SYSTEMTIME end = Shown(item.m_dtEnd);
-    auto* startLabel = label(tr("Select the start date and time of the event"));
-    m_startDate = datePicker(tr("Start date"), start);
-    m_startTime = timePicker(tr("Start time"), start);
-    auto* endLabel = label(tr("Select the end date and time of the event"));
-    m_endDate = datePicker(tr("End date"), end);
-    m_endTime = timePicker(tr("End time"), end);
-    auto* statusLabel = label(tr("Status"));
+void ChangeEventDialog::BuildPickers(const CItem& item, const DialogUnits& du) {
+    const QString timeFormat = StartText::TimeFormatWithSeconds(QLocale()); // as the list
+    const auto pickers = [&](const QString& dateName, const QString& timeName,
+                             const COleDateTime& value, QDateEdit*& date, QTimeEdit*& time) {
+        const SYSTEMTIME shown = Shown(value);
+        date = DateTimePickers::Date(this, dateName, du);
+        date->setDate(QDate(shown.wYear, shown.wMonth, shown.wDay));
+        time = DateTimePickers::Time(this, timeName, timeFormat, du);
+        time->setTime(QTime(shown.wHour, shown.wMinute, shown.wSecond));
+    };
+    m_startLabel = PaperLabel(tr("Select the start date and time of the event"));
+    pickers(tr("Start date"), tr("Start time"), item.m_dtStart, m_startDate, m_startTime);
+    m_endLabel = PaperLabel(tr("Select the end date and time of the event"));
+    pickers(tr("End date"), tr("End time"), item.m_dtEnd, m_endDate, m_endTime);
+}
+
+void ChangeEventDialog::BuildStatus(const CItem& item, const DialogUnits& du) {
+    m_statusLabel = PaperLabel(tr("Status"));
     m_status = new QComboBox(this);
     // Entry i is the state i; the names are the schedule's own words.
     m_status->addItems({QStringLiteral("expired"), QStringLiteral("on"), QStringLiteral("off"),
                         QStringLiteral("active")});
     m_status->setAccessibleName(tr("Status"));
+    m_status->setMinimumWidth(du.X(102));
     const auto state = static_cast<int>(item.m_nStatus);
     m_status->setCurrentIndex(state >= 0 && state < m_status->count() ? state : -1);
-    statusLabel->setBuddy(m_status);
-    auto* stationLabel = label(tr("Station"));
-    m_station = label(QString::fromStdString(item.m_strStation));
+    m_statusLabel->setBuddy(m_status);
+}
+
+void ChangeEventDialog::BuildTexts(const CItem& item, const DialogUnits& du) {
+    m_stationLabel = PaperLabel(tr("Station"));
+    m_station = PaperLabel(QString::fromStdString(item.m_strStation));
     m_station->setAccessibleName(tr("Station"));
-    m_station->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_description = label(QString::fromStdString(item.m_strDescription));
+    m_description = PaperLabel(QString::fromStdString(item.m_strDescription));
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_description->setMinimumWidth(du.X(156));
     m_description->setAccessibleName(tr("Description"));
-    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QLabel* text : {m_station, m_description}) {
         text->setTextFormat(Qt::PlainText);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
+}
+
+void ChangeEventDialog::BuildButtons(const DialogUnits& du) {
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setDefault(true);
     m_cancel = new QPushButton(tr("Cancel"), this);
@@ -106,29 +119,22 @@ ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidge
         button->setMinimumSize(du.Size(50, 14));
         PaperColours::Apply(button);
     }
+}
 
+void ChangeEventDialog::LayOut(const DialogUnits& du) {
     // The template's two columns over the picture's white area: the pickers and the
     // state at the left, the station and the wrapped description at the right.
     auto* left = new QVBoxLayout;
     left->setSpacing(du.Y(4));
-    const auto pickerRow = [&](QDateEdit* date, QTimeEdit* time) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(du.X(6));
-        row->addWidget(date);
-        row->addWidget(time);
-        row->addStretch();
-        return row;
-    };
     left->addSpacing(du.Y(12));
-    left->addWidget(startLabel);
-    left->addLayout(pickerRow(m_startDate, m_startTime));
+    left->addWidget(m_startLabel);
+    left->addLayout(DateTimePickers::Row(m_startDate, m_startTime, du));
     left->addSpacing(du.Y(9));
-    left->addWidget(endLabel);
-    left->addLayout(pickerRow(m_endDate, m_endTime));
+    left->addWidget(m_endLabel);
+    left->addLayout(DateTimePickers::Row(m_endDate, m_endTime, du));
     left->addSpacing(du.Y(9));
-    left->addWidget(statusLabel);
+    left->addWidget(m_statusLabel);
     auto* statusRow = new QHBoxLayout;
-    m_status->setMinimumWidth(du.X(102));
     statusRow->addWidget(m_status);
     statusRow->addStretch();
     left->addLayout(statusRow);
@@ -137,7 +143,7 @@ ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidge
     auto* right = new QGridLayout;
     right->setHorizontalSpacing(du.X(6));
     right->setVerticalSpacing(du.Y(4));
-    right->addWidget(stationLabel, 0, 0);
+    right->addWidget(m_stationLabel, 0, 0);
     right->addWidget(m_station, 0, 1);
     right->addWidget(m_description, 1, 0, 1, 2);
     right->setColumnStretch(1, 1);
@@ -167,16 +173,6 @@ ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidge
     setTabOrder(m_endTime, m_status);
     setTabOrder(m_status, m_ok);
     setTabOrder(m_ok, m_cancel);
-
-    // Connected after the values are in: showing the event is no change of a picker.
-    for (QDateEdit* date : {m_startDate, m_endDate}) {
-        connect(date, &QDateEdit::dateChanged, this, &ChangeEventDialog::PickerChanged);
-    }
-    for (QTimeEdit* time : {m_startTime, m_endTime}) {
-        connect(time, &QTimeEdit::timeChanged, this, &ChangeEventDialog::PickerChanged);
-    }
-    connect(m_ok, &QPushButton::clicked, this, &ChangeEventDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &ChangeEventDialog::reject);
 }
 
 void ChangeEventDialog::PickerChanged() {

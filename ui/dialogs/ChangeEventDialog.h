@@ -16,6 +16,7 @@ class QTimeEdit;
 namespace kora {
 
 class CItem;
+class DialogUnits;
 class IMessageSink;
 
 // The Change Event dialog: moves an event's start and end and sets its state; station
@@ -61,6 +62,13 @@ public slots:
     void accept() override;
 
 private:
+    // The constructor's groups, in the order the dialog is built.
+    void BuildPickers(const CItem& item, const DialogUnits& du);
+    void BuildStatus(const CItem& item, const DialogUnits& du);
+    void BuildTexts(const CItem& item, const DialogUnits& du);
+    void BuildButtons(const DialogUnits& du);
+    void LayOut(const DialogUnits& du);
+    QLabel* PaperLabel(const QString& text);
     void PickerChanged();
     COleDateTime Composed(const QDateEdit* date, const QTimeEdit* time) const;
 
@@ -72,6 +80,10 @@ private:
     QDateEdit* m_endDate;
     QTimeEdit* m_endTime;
     QComboBox* m_status;
+    QLabel* m_startLabel = nullptr;
+    QLabel* m_endLabel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_stationLabel = nullptr;
     QLabel* m_station;
     QLabel* m_description;
     QPushButton* m_ok;

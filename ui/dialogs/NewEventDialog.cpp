@@ -5,6 +5,7 @@
 #include "core/IMessageSink.h"
 #include "ui/Artwork.h"
 #include "ui/DialogUnits.h"
+#include "ui/dialogs/DateTimePickers.h"
 
 #include <ctime>
 #include <utility>
@@ -76,28 +77,11 @@ NewEventDialog::NewEventDialog(std::vector<recording::Channel> channels, TimeRul
     m_description->setAccessibleName(tr("Description"));
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 4 + du.Y(6));
 
-    const auto datePicker = [&](const QString& name) {
-        auto* picker = new QDateEdit(this);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-        picker->setMinimumDate(QDate(100, 1, 1));
-        picker->setMaximumDate(QDate(9999, 12, 31));
-        picker->setMinimumWidth(du.X(102));
-        picker->setAccessibleName(name);
-        return picker;
-    };
-    const auto timePicker = [&](const QString& name) {
-        auto* picker = new QTimeEdit(this);
-        picker->setDisplayFormat(QStringLiteral("HH:mm")); // the event file's minutes
-        picker->setAlignment(Qt::AlignRight);
-        picker->setMinimumWidth(du.X(48));
-        picker->setAccessibleName(name);
-        return picker;
-    };
-    m_startDate = datePicker(tr("Start date"));
-    m_startTime = timePicker(tr("Start time"));
-    m_endDate = datePicker(tr("End date"));
-    m_endTime = timePicker(tr("End time"));
+    const QString minutes = QStringLiteral("HH:mm"); // the event file's precision
+    m_startDate = DateTimePickers::Date(this, tr("Start date"), du);
+    m_startTime = DateTimePickers::Time(this, tr("Start time"), minutes, du);
+    m_endDate = DateTimePickers::Date(this, tr("End date"), du);
+    m_endTime = DateTimePickers::Time(this, tr("End time"), minutes, du);
 
     m_note = new QLabel(tr(kFrontEndNote), this);
     m_note->setWordWrap(true);
@@ -116,22 +100,15 @@ NewEventDialog::NewEventDialog(std::vector<recording::Channel> channels, TimeRul
     numbers->addWidget(labelFor(tr("Ser&vice ID"), m_serviceId));
     numbers->addWidget(m_serviceId);
     numbers->addStretch();
-    const auto pickerRow = [&](QDateEdit* date, QTimeEdit* time) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(du.X(6));
-        row->addWidget(date);
-        row->addWidget(time);
-        row->addStretch();
-        return row;
-    };
     auto* form = new QFormLayout;
     form->addRow(tr("C&hannel:"), m_channel);
     form->addRow(tr("&Station:"), m_station);
     form->addRow(QString(), numbers);
     form->addRow(tr("&Title:"), m_title);
     form->addRow(tr("&Description:"), m_description);
-    form->addRow(labelFor(tr("St&art:"), m_startDate), pickerRow(m_startDate, m_startTime));
-    form->addRow(labelFor(tr("&End:"), m_endDate), pickerRow(m_endDate, m_endTime));
+    form->addRow(labelFor(tr("St&art:"), m_startDate),
+                 DateTimePickers::Row(m_startDate, m_startTime, du));
+    form->addRow(labelFor(tr("&End:"), m_endDate), DateTimePickers::Row(m_endDate, m_endTime, du));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
