@@ -60,38 +60,90 @@ Switch DesktopSwitch(const std::string& word) {
     return word[0] == '-' ? Switch::unknown : Switch::none;
 }
 
-bool IsOptionName(const std::string& name) {
-    for (const char* known :
-         {"--help", "--version", "--dump", "--check-event", "--list", "--cancel", "--add",
-          "--headless", "--json", "--journal", "--next-wakeup", "--test-wake", "--offset"}) {
-        if (name == known) {
-            return true;
-        }
-    }
-    return false;
+// What an option does with the words that follow it.
+enum class Takes {
+    nothing,      // refuses a value
+    optionalFile, // "=FILE" only: a FILE
+    value,        // "=VALUE" or the next word
+    words,        // a fixed number of the next words, taken as they stand
+};
+
+// One option: its name, the mode it selects (run: none), what it takes and what it sets.
+struct OptionRow {
+    const char* name;
+    CommandLine::Mode mode;
+    Takes takes;
+    // Takes::value: what the value is ("a number of seconds"); Takes::words: the words,
+    // for the message when there are too few.
+    const char* what = nullptr;
+    // Takes::words: how many, whether one more that is no option may follow, and where
+    // they go.
+    std::size_t words = 0;
+    bool oneMore = false;
+    std::vector<std::string> CommandLine::*wordsInto = nullptr;
+    // Takes::nothing and Takes::value: what the option sets; false with the error set.
+    bool (*apply)(CommandLine& line, const std::string& value) = nullptr;
+};
+
+bool Nothing(CommandLine&, const std::string&) {
+    return true;
 }
 
-const char* ModeName(CommandLine::Mode mode) {
-    switch (mode) {
-    case CommandLine::dump:
-        return "--dump";
-    case CommandLine::checkEvent:
-        return "--check-event";
-    case CommandLine::list:
-        return "--list";
-    case CommandLine::cancel:
-        return "--cancel";
-    case CommandLine::add:
-        return "--add";
-    case CommandLine::journal:
-        return "--journal";
-    case CommandLine::nextWakeup:
-        return "--next-wakeup";
-    case CommandLine::testWake:
-        return "--test-wake";
-    default:
-        return "";
+const OptionRow kOptions[] = {
+    {"--help", CommandLine::help, Takes::nothing},
+    {"--version", CommandLine::version, Takes::nothing},
+    {"--dump", CommandLine::dump, Takes::optionalFile},
+    {"--check-event", CommandLine::checkEvent, Takes::optionalFile},
+    {"--list", CommandLine::list, Takes::nothing, nullptr, 0, false, nullptr, Nothing},
+    // The values are taken as they stand, whatever they start with.
+    {"--cancel", CommandLine::cancel, Takes::words, "STATION DATE TIME", 3, false,
+     &CommandLine::cancelArguments},
+    // As --cancel's; an eighth that is no option is the description.
+    {"--add", CommandLine::add, Takes::words, "STATION DATE TIME END-DATE END-TIME TSID,SID TITLE",
+     7, true, &CommandLine::addArguments},
+    {"--headless", CommandLine::run, Takes::nothing, nullptr, 0, false, nullptr,
+     [](CommandLine& line, const std::string&) { return line.headless = true; }},
+    {"--json", CommandLine::run, Takes::nothing, nullptr, 0, false, nullptr,
+     [](CommandLine& line, const std::string&) { return line.json = true; }},
+    {"--journal", CommandLine::journal, Takes::nothing, nullptr, 0, false, nullptr, Nothing},
+    {"--next-wakeup", CommandLine::nextWakeup, Takes::nothing, nullptr, 0, false, nullptr, Nothing},
+    {"--test-wake", CommandLine::testWake, Takes::value, "a number of seconds", 0, false, nullptr,
+     [](CommandLine& line, const std::string& value) {
+         if (ParseWhole(value, line.wakeSeconds) && line.wakeSeconds >= 1 &&
+             line.wakeSeconds <= CommandLine::kLongestWakeTest) {
+             return true;
+         }
+         line.error = "--test-wake needs a number of seconds from 1 to " +
+                      std::to_string(CommandLine::kLongestWakeTest) + ", not '" + value + "'";
+         return false;
+     }},
+    {"--offset", CommandLine::run, Takes::value, "a number of hours", 0, false, nullptr,
+     [](CommandLine& line, const std::string& value) {
+         if (ParseWhole(value, line.epgOffset)) {
+             return true;
+         }
+         line.error = "--offset needs a whole number of hours, not '" + value + "'";
+         return false;
+     }},
+};
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& row : kOptions) {
+        if (name == row.name) {
+            return &row;
+        }
     }
+    return nullptr;
+}
+
+// The option that selects a mode, for messages.
+const char* ModeName(CommandLine::Mode mode) {
+    for (const OptionRow& row : kOptions) {
+        if (row.mode == mode && mode != CommandLine::run) {
+            return row.name;
+        }
+    }
+    return "";
 }
 
 } // namespace
@@ -141,126 +193,78 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                 break;
             case Switch::unknown:
                 line.error = "unknown switch '" + argument + "'";
-                if (IsOptionName("--" + Lower(argument.substr(1)))) {
+                if (FindOption("--" + Lower(argument.substr(1))) != nullptr) {
                     line.error += " (did you mean -" + Lower(argument) + "?)";
                 }
                 return line;
             }
             continue;
         }
+        if (argument == "--") {
+            endOfOptions = true;
+            continue;
+        }
         // Options are matched in any letter case, as the switches are (--LIST).
         const Option option(argument);
-        // Options that take no value refuse one.
-        const auto noValue = [&line, &option] {
+        const OptionRow* row = FindOption(option.name);
+        if (row == nullptr) {
+            line.error = "unknown option '" + argument + "'";
+            return line;
+        }
+        if (row->mode == help || row->mode == version) {
+            line.mode = row->mode;
+            return line;
+        }
+        // Options that take no value refuse one before anything else.
+        if (option.value && (row->takes == Takes::nothing || row->takes == Takes::words)) {
+            line.error = option.name + " takes no value";
+            return line;
+        }
+        if (row->mode != run) {
+            setMode(row->mode);
+        }
+        offsetGiven = offsetGiven || option.name == "--offset";
+        switch (row->takes) {
+        case Takes::nothing:
+            row->apply(line, {});
+            break;
+        case Takes::optionalFile:
             if (option.value) {
-                line.error = option.name + " takes no value";
+                line.files.push_back(*option.value);
             }
-            return !option.value;
-        };
-        // The value after '=' or in the next word.
-        const auto valueOf = [&](const char* what, std::string& value) {
+            break;
+        case Takes::value: {
+            // After '=' or in the next word.
+            std::string value;
             if (option.value) {
                 value = *option.value;
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                line.error = option.name + " needs " + what;
-                return false;
-            }
-            return true;
-        };
-        if (argument == "--") {
-            endOfOptions = true;
-        } else if (option.name == "--help") {
-            line.mode = help;
-            return line;
-        } else if (option.name == "--version") {
-            line.mode = version;
-            return line;
-        } else if (option.name == "--dump" || option.name == "--check-event") {
-            setMode(option.name == "--dump" ? dump : checkEvent);
-            if (option.value) {
-                line.files.push_back(*option.value);
-            }
-        } else if (option.name == "--list") {
-            if (!noValue()) {
+                line.error = option.name + " needs " + row->what;
                 return line;
             }
-            setMode(list);
-        } else if (option.name == "--cancel") {
-            if (!noValue()) {
+            if (!row->apply(line, value)) {
                 return line;
             }
-            setMode(cancel);
-            // The three values are taken as they stand, whatever they start with.
-            if (arguments.size() - i - 1 < 3) {
-                line.error = "--cancel needs STATION DATE TIME";
+            break;
+        }
+        case Takes::words: {
+            if (arguments.size() - i - 1 < row->words) {
+                line.error = option.name + " needs " + row->what;
                 return line;
             }
-            line.cancelArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                                        arguments.begin() + static_cast<std::ptrdiff_t>(i + 4));
-            i += 3;
-        } else if (option.name == "--add") {
-            if (!noValue()) {
-                return line;
-            }
-            setMode(add);
-            // As --cancel's: the seven values as they stand; an eighth that is no option
-            // is the description.
-            constexpr std::size_t kValues = 7;
-            if (arguments.size() - i - 1 < kValues) {
-                line.error = "--add needs STATION DATE TIME END-DATE END-TIME TSID,SID TITLE";
-                return line;
-            }
-            std::size_t count = kValues;
-            if (i + 1 + kValues < arguments.size() &&
-                arguments[i + 1 + kValues].rfind("--", 0) != 0) {
+            std::size_t count = row->words;
+            if (row->oneMore && i + 1 + count < arguments.size() &&
+                arguments[i + 1 + count].rfind("--", 0) != 0) {
                 ++count;
             }
-            line.addArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                                     arguments.begin() +
-                                         static_cast<std::ptrdiff_t>(i + 1 + count));
+            (line.*(row->wordsInto))
+                .assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                        arguments.begin() + static_cast<std::ptrdiff_t>(i + 1 + count));
             i += count;
-        } else if (option.name == "--headless") {
-            if (!noValue()) {
-                return line;
-            }
-            line.headless = true;
-        } else if (option.name == "--json") {
-            if (!noValue()) {
-                return line;
-            }
-            line.json = true;
-        } else if (option.name == "--journal" || option.name == "--next-wakeup") {
-            if (!noValue()) {
-                return line;
-            }
-            setMode(option.name == "--journal" ? journal : nextWakeup);
-        } else if (option.name == "--test-wake") {
-            setMode(testWake);
-            std::string value;
-            if (!valueOf("a number of seconds", value)) {
-                return line;
-            }
-            if (!ParseWhole(value, line.wakeSeconds) || line.wakeSeconds < 1 ||
-                line.wakeSeconds > kLongestWakeTest) {
-                line.error = "--test-wake needs a number of seconds from 1 to " +
-                             std::to_string(kLongestWakeTest) + ", not '" + value + "'";
-                return line;
-            }
-        } else if (option.name == "--offset") {
-            std::string value;
-            if (!valueOf("a number of hours", value)) {
-                return line;
-            }
-            if (!ParseWhole(value, line.epgOffset)) {
-                line.error = "--offset needs a whole number of hours, not '" + value + "'";
-                return line;
-            }
-            offsetGiven = true;
-        } else {
-            line.error = "unknown option '" + argument + "'";
-            return line;
+            break;
+        }
         }
     }
     if (!line.error.empty()) {
