@@ -6,7 +6,7 @@
 namespace kora {
 
 bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now,
-                            const Padding& padding) {
+                            const Padding& padding, std::vector<Transition>* moves) {
     if (timerId != kTimerId) {
         return false;
     }
@@ -30,13 +30,14 @@ bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COle
     const double startLine = current + static_cast<double>(padding.startEarlySeconds) / 86400.0;
     const double endLine = current - static_cast<double>(padding.endLateSeconds) / 86400.0;
     return startLine >= 1.0 && endLine >= 1.0
-               ? Step(doc, startLine, endLine, [](DATE dt) { return dt; })
-               : Step(doc, startLine, endLine, &COleDateTime::DoubleFromDate);
+               ? Step(
+                     doc, startLine, endLine, [](DATE dt) { return dt; }, moves)
+               : Step(doc, startLine, endLine, &COleDateTime::DoubleFromDate, moves);
 }
 
 template <typename ToScale>
-bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine,
-                         ToScale toScale) {
+bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine, ToScale toScale,
+                         std::vector<Transition>* moves) {
     bool changed = false;
     for (const auto& pointer : doc.m_items) {
         CItem& item = *pointer;
@@ -52,12 +53,18 @@ bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLin
             item.m_nStatus =
                 status == EventStatus::active ? EventStatus::off : EventStatus::expired;
             changed = true;
+            if (moves != nullptr) {
+                moves->push_back({&item, status, item.m_nStatus});
+            }
         } else if (status == EventStatus::on && endValid && endLine < end &&
                    item.m_dtStart.m_status == COleDateTime::valid &&
                    toScale(item.m_dtStart.m_dt) < startLine) {
             // Only an event whose end has not passed can start, so this is the else.
             item.m_nStatus = EventStatus::active;
             changed = true;
+            if (moves != nullptr) {
+                moves->push_back({&item, status, item.m_nStatus});
+            }
         }
     }
     if (changed) {

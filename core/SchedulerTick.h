@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/COleDateTime.h"
+#include "core/EventStatus.h"
 #include "core/Padding.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kora {
 
+class CItem;
 class CKoraSchedulerDoc;
 class IChime;
 
@@ -20,11 +23,19 @@ public:
 
     explicit SchedulerTick(IChime& chime) : m_chime(chime) {}
 
+    // One state an event moved from and to in a tick, in document order.
+    struct Transition {
+        CItem* event;
+        EventStatus from;
+        EventStatus to;
+    };
+
     // One timer message. Only timer 1 does anything; `now` is the current local time.
     // The state rules see every event widened by `padding`. Returns whether any state
-    // changed.
+    // changed; with `moves`, the moves are appended there before the views refresh (the
+    // caller keeps the vector, so a tick that moves nothing allocates nothing).
     bool OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now,
-                 const Padding& padding = {});
+                 const Padding& padding = {}, std::vector<Transition>* moves = nullptr);
 
     // The hour (0-23) at which the chime last played; -1 before the first chime.
     int LastChimedHour() const { return m_nLastChimedHour; }
@@ -35,7 +46,8 @@ private:
     // moved by the padding, so that the loop pads nothing). toScale brings a stored value
     // to the scale of the lines.
     template <typename ToScale>
-    static bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine, ToScale toScale);
+    static bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine, ToScale toScale,
+                     std::vector<Transition>* moves);
 
     IChime& m_chime;
     int m_nLastChimedHour = -1;

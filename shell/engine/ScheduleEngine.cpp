@@ -205,17 +205,6 @@ void ScheduleEngine::Tick() {
     const std::int64_t seconds = m_clock.NowMilliseconds() / 1000;
     const std::int64_t awake = m_clock.AwakeMilliseconds();
     const COleDateTime now = COleDateTime::FromEpochSeconds(seconds);
-    // An event that goes from on straight to expired was never recorded: missed. One that
-    // was active and turns off without ever having been handed to the recorder too.
-    std::vector<const CItem*> waiting;
-    std::vector<const CItem*> recording;
-    for (const auto& item : m_doc.m_items) {
-        if (item->m_nStatus == EventStatus::on) {
-            waiting.push_back(item.get());
-        } else if (item->m_nStatus == EventStatus::active) {
-            recording.push_back(item.get());
-        }
-    }
     const std::int64_t lastTick = m_lastTickSeconds;
     const bool gap = lastTick != 0 && seconds - lastTick > kTickGapSeconds;
     // Most of the gap missing from the awake clock: the machine slept through it.
@@ -224,14 +213,18 @@ void ScheduleEngine::Tick() {
     m_lastTickSeconds = seconds;
     m_lastTickAwake = awake;
     const Padding padding = TimePadding();
-    const bool moved = m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now, padding);
+    m_moves.clear(); // keeps its room: a tick that moves nothing allocates nothing
+    const bool moved = m_tick.OnTimer(SchedulerTick::kTimerId, m_doc, now, padding, &m_moves);
+    // An event that goes from on straight to expired was never recorded: missed. One that
+    // was active and turns off without ever having been handed to the recorder too. (The
+    // refresh the moves asked for removes no event.)
     std::vector<MissedEvent> missed;
     const COleDateTime tickBefore = COleDateTime::FromEpochSeconds(lastTick);
-    for (const CItem* item : waiting) {
-        // Still in the schedule (the refresh may not remove events) and now expired.
-        if (item->m_nStatus != EventStatus::expired) {
+    for (const SchedulerTick::Transition& move : m_moves) {
+        if (move.from != EventStatus::on || move.to != EventStatus::expired) {
             continue;
         }
+        const CItem* item = move.event;
         // Over by the tick before, yet still waiting: it was not there at that tick. Over
         // as the clock sees it: an event that came within its late time could still have
         // been recorded.
@@ -246,10 +239,11 @@ void ScheduleEngine::Tick() {
                                         : MissedReason::neverActive,
                           lastTick});
     }
-    for (const CItem* item : recording) {
-        if (item->m_nStatus != EventStatus::off) {
+    for (const SchedulerTick::Transition& move : m_moves) {
+        if (move.from != EventStatus::active || move.to != EventStatus::off) {
             continue;
         }
+        const CItem* item = move.event;
         if (m_posted.count(PostedIdentity(*item)) == 0) {
             missed.push_back({*item,
                               m_outranked.count(PostedIdentity(*item)) != 0

@@ -271,6 +271,8 @@ private:
     // at each tick to those still active.
     std::set<std::string> m_outranked;
     std::optional<CItem> m_recordedEvent;
+    // The state moves of the last tick (kept for its room).
+    std::vector<SchedulerTick::Transition> m_moves;
     bool m_applyingPending = false;
     bool m_shuttingDown = false;
     bool m_callStillRunning = false;

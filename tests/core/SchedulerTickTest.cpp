@@ -228,12 +228,34 @@ TEST_F(SchedulerTickTest, OneRefreshForManyChangesAndAllEventsInOrder) {
     AddEvent(EventStatus::active, At(18, 0, 0), At(19, 0, 0));
     AddEvent(EventStatus::off, At(18, 0, 0), At(19, 0, 0));
     AddEvent(EventStatus::on, At(21, 0, 0), At(22, 0, 0));
-    tick.OnTimer(1, doc, At(20, 0, 0));
+    std::vector<SchedulerTick::Transition> moves;
+    tick.OnTimer(1, doc, At(20, 0, 0), {}, &moves);
     EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::active);
     EXPECT_EQ(doc.m_items[1]->m_nStatus, EventStatus::off);
     EXPECT_EQ(doc.m_items[2]->m_nStatus, EventStatus::expired);
     EXPECT_EQ(doc.m_items[3]->m_nStatus, EventStatus::on);
+    // The moves, as the tick reports them, in document order.
+    ASSERT_EQ(moves.size(), 3u);
+    const struct {
+        std::size_t index;
+        EventStatus from, to;
+    } expected[] = {{0, EventStatus::on, EventStatus::active},
+                    {1, EventStatus::active, EventStatus::off},
+                    {2, EventStatus::off, EventStatus::expired}};
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i].event, doc.m_items[expected[i].index].get());
+        EXPECT_EQ(moves[i].from, expected[i].from);
+        EXPECT_EQ(moves[i].to, expected[i].to);
+    }
+    moves.clear();
+    tick.OnTimer(1, doc, At(20, 0, 1), {}, &moves); // off for one tick, then expired
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].event, doc.m_items[1].get());
+    EXPECT_EQ(moves[0].to, EventStatus::expired);
+    moves.clear();
+    tick.OnTimer(1, doc, At(20, 0, 2), {}, &moves);
+    EXPECT_TRUE(moves.empty()) << "a tick that moves nothing reports nothing";
 }
 
 TEST_F(SchedulerTickTest, OtherTimersChangeNothing) {
