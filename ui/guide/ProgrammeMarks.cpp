@@ -1,9 +1,8 @@
 #include "ui/guide/ProgrammeMarks.h"
 
 #include "core/CItem.h"
+#include "shell/reliability/AwakeGuard.h"
 #include "shell/reliability/EventWords.h"
-
-#include <ctime>
 
 namespace kora {
 
@@ -13,8 +12,8 @@ ProgrammeMarks::ProgrammeMarks(const std::vector<const CItem*>& events, const Pa
         if (event->m_nStatus == EventStatus::expired) {
             continue;
         }
-        const auto start = UtcOf(event->m_dtStart);
-        const auto end = UtcOf(event->m_dtEnd);
+        const auto start = AwakeGuard::UtcOf(event->m_dtStart);
+        const auto end = AwakeGuard::UtcOf(event->m_dtEnd);
         if (start && end && *start < *end) {
             m_spans.push_back({event->m_nTransportStreamId, event->m_nServiceId, *start, *end,
                                EventWords::Describe(*event)});
@@ -43,18 +42,6 @@ ProgrammeMarks::Result ProgrammeMarks::Of(const std::optional<std::pair<int, int
         return {Mark::conflict, conflict->words};
     }
     return {};
-}
-
-std::optional<std::int64_t> ProgrammeMarks::UtcOf(const COleDateTime& local) {
-    std::tm parts{};
-    if (!local.GetAsTm(parts)) {
-        return std::nullopt;
-    }
-    const std::time_t seconds = std::mktime(&parts);
-    if (seconds == static_cast<std::time_t>(-1)) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(seconds);
 }
 
 } // namespace kora

@@ -35,10 +35,6 @@ public:
     Result Of(const std::optional<std::pair<int, int>>& numbers, std::int64_t start,
               std::int64_t stop) const;
 
-    // A local time as seconds since 1970 UTC (the time zone's rules for that date); none
-    // for a time that is not valid.
-    static std::optional<std::int64_t> UtcOf(const class COleDateTime& local);
-
 private:
     struct Span {
         int transportStreamId;
