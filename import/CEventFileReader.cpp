@@ -3,12 +3,11 @@
 #include "core/EpgTimeText.h"
 #include "core/PrintableText.h"
 #include "import/ComError.h"
+#include "import/RegularFile.h"
 #include "import/XmlEventTree.h"
 #include "import/XmlMarkupLimits.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -19,8 +18,6 @@
 #include <mutex>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kora {
 namespace {
@@ -221,85 +218,30 @@ struct ReadFailure {
     throw ReadFailure{std::move(reason), ComError{}};
 }
 
-std::string SystemText(int error) {
-    char buffer[256];
-    return strerror_r(error, buffer, sizeof buffer); // GNU: the text, in or out of the buffer
-}
-
-void FailUnlessRegular(const struct stat& info) {
-    if (S_ISDIR(info.st_mode)) {
-        Fail(SystemText(EISDIR));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        Fail("not a regular file");
-    }
-}
-
-struct Descriptor {
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    const int fd;
-};
-
-// A descriptor for reading the file that `located` (an O_PATH descriptor) stands for:
-// opened through it, so that it is that file whatever its name names meanwhile; by name
-// only where /proc is missing.
-int Reopen(int located, const std::string& path) {
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    const int fd = ::open(("/proc/self/fd/" + std::to_string(located)).c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
-        return ::open(path.c_str(), kFlags);
-    }
-    return fd;
-}
-
 // The file's bytes. A file that is missing, unreadable, not a regular file or larger than
-// any event file fails with the reason.
-//
-// Nothing but a regular file is ever opened: opening a device can act (rewind a tape, hang
-// up a line) and opening a named pipe can block. The name is first resolved to a
-// descriptor that opens nothing (O_PATH), its type checked, and only then the file opened,
-// and checked once more.
+// any event file fails with the reason. Nothing but a regular file is ever opened
+// (RegularFile).
 std::string ReadEventFileBytes(const std::string& path) {
-    struct stat located {};
-    const Descriptor handle{::open(path.c_str(), O_PATH | O_CLOEXEC)};
-    if (handle.fd < 0 || ::fstat(handle.fd, &located) != 0) {
-        Fail(SystemText(errno));
+    RegularFile file;
+    std::string error;
+    if (!file.Open(path, error)) {
+        Fail(error);
     }
-    FailUnlessRegular(located);
-    const Descriptor file{Reopen(handle.fd, path)};
-    struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-        Fail(SystemText(errno));
-    }
-    FailUnlessRegular(info);
-    if (info.st_dev != located.st_dev || info.st_ino != located.st_ino) {
-        Fail("replaced by another file while it was opened");
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > CEventFileReader::kMaxFileBytes) {
+    if (file.Size() > CEventFileReader::kMaxFileBytes) {
         Fail("larger than 1 MiB, which no event file is");
     }
     // One byte more than the size seen, to notice a file that grew meanwhile.
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::string bytes(static_cast<std::size_t>(file.Size()) + 1, '\0');
     std::size_t used = 0;
     while (used < bytes.size()) {
-        const ssize_t got = ::read(file.fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            Fail(SystemText(errno));
+        std::size_t got = 0;
+        if (!file.Read(bytes.data() + used, bytes.size() - used, got, error)) {
+            Fail(error);
         }
         if (got == 0) {
             break;
         }
-        used += static_cast<std::size_t>(got);
+        used += got;
     }
     if (used > CEventFileReader::kMaxFileBytes) {
         Fail("larger than 1 MiB, which no event file is");

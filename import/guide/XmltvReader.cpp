@@ -1,7 +1,7 @@
 #include "import/guide/XmltvReader.h"
 
+#include "import/RegularFile.h"
 #include "import/guide/GzipInflater.h"
-#include "import/guide/RegularFile.h"
 #include "import/guide/XmltvParse.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace kora::guide {
+namespace kora {
 
 // A regular file opened for reading, and nothing else: opening a device can act (rewind a
 // tape) and opening a named pipe can block, so the name is first resolved to a descriptor
@@ -34,4 +34,4 @@ private:
     std::uint64_t m_size = 0;
 };
 
-} // namespace kora::guide
+} // namespace kora

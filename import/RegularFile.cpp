@@ -1,4 +1,4 @@
-#include "import/guide/RegularFile.h"
+#include "import/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kora::guide {
+namespace kora {
 namespace {
 
 bool CheckRegular(const struct stat& info, std::string& error) {
@@ -87,4 +87,4 @@ bool RegularFile::Read(char* buffer, std::size_t size, std::size_t& got, std::st
     }
 }
 
-} // namespace kora::guide
+} // namespace kora
