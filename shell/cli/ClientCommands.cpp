@@ -53,6 +53,28 @@ sd_bus_message* Ask(SdBus& bus, const char* interface, const char* method,
     return reply;
 }
 
+// A call whose answer is yes or no: 0 for yes; for no, `no` is said and 1 returned.
+int AskYesNo(const char* interface, const char* method, const std::vector<std::string>& texts,
+             std::ostream& err, const std::string& no) {
+    SdBus bus;
+    sd_bus_message* reply = Ask(bus, interface, method, texts, err);
+    if (reply == nullptr) {
+        return 1;
+    }
+    int yes = 0;
+    const int result = sd_bus_message_read(reply, "b", &yes);
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
+    if (yes == 0) {
+        Say(err, no);
+        return 1;
+    }
+    return 0;
+}
+
 COleDateTime DateTimeOf(const QJsonValue& value) {
     const QJsonObject object = value.toObject();
     return COleDateTime(
@@ -124,58 +146,25 @@ int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
 
 int ClientCommands::Cancel(const std::vector<std::string>& arguments, std::ostream& out,
                            std::ostream& err) {
-    SdBus bus;
-    sd_bus_message* reply =
-        Ask(bus, SchedulerBusNames::kCancelInterface, "CancelEvent", arguments, err);
-    if (reply == nullptr) {
-        return 1;
-    }
-    int removed = 0;
-    const int result = sd_bus_message_read(reply, "b", &removed);
-    sd_bus_message_unref(reply);
-    if (result < 0) {
-        Say(err, "the scheduler's answer cannot be read");
-        return 1;
-    }
-    if (removed == 0) {
-        Say(err, "no event of \"" + arguments[0] + "\" starts at " + arguments[1] + " " +
-                     arguments[2] + " in the schedule");
-        return 1;
-    }
     (void)out;
-    return 0;
+    return AskYesNo(SchedulerBusNames::kCancelInterface, "CancelEvent", arguments, err,
+                    "no event of \"" + arguments[0] + "\" starts at " + arguments[1] + " " +
+                        arguments[2] + " in the schedule");
 }
 
 int ClientCommands::Add(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err) {
     std::vector<std::string> values = arguments;
     values.resize(8); // no description: an empty one
-    SdBus bus;
-    sd_bus_message* reply =
-        Ask(bus, SchedulerBusNames::kScheduleInterface, "AddEvent", values, err);
-    if (reply == nullptr) {
-        return 1;
-    }
-    int added = 0;
-    const int result = sd_bus_message_read(reply, "b", &added);
-    sd_bus_message_unref(reply);
-    if (result < 0) {
-        Say(err, "the scheduler's answer cannot be read");
-        return 1;
-    }
-    if (added == 0) {
-        std::string said = "an event of \"";
-        said += values[0];
-        said += "\" starting at ";
-        said += values[1];
-        said += ' ';
-        said += values[2];
-        said += " is in the schedule already";
-        Say(err, said);
-        return 1;
-    }
+    std::string no = "an event of \"";
+    no += values[0];
+    no += "\" starting at ";
+    no += values[1];
+    no += ' ';
+    no += values[2];
+    no += " is in the schedule already";
     (void)out;
-    return 0;
+    return AskYesNo(SchedulerBusNames::kScheduleInterface, "AddEvent", values, err, no);
 }
 
 } // namespace kora
