@@ -50,14 +50,8 @@ constexpr const char* kGuide = R"(<?xml version="1.0" encoding="UTF-8"?>
 class GuideWindowTest : public WindowsFixture {
 protected:
     void SetUp() override {
-        QDir().mkpath(QString::fromStdString(temp.path() + "/Koravia/channels"));
+        WriteRecorderChannels();
         QDir().mkpath(QString::fromStdString(temp.path() + "/Koravia/guide"));
-        std::ofstream(temp.path() + "/Koravia/channels/tv.m3u")
-            << "#EXTM3U\n"
-               "#EXTINF:-1 rf-channel=\"1019,10301\",Das Erste HD\n"
-               "http://127.0.0.1:9/erste.ts\n"
-               "#EXTINF:-1 rf-channel=\"1079,11110\",ZDF HD\n"
-               "http://127.0.0.1:9/zdf.ts\n";
         std::ofstream(temp.path() + "/Koravia/guide/tv.xml") << kGuide;
         std::ofstream(temp.path() + "/Koravia/guide/broken.xml") << "<tv><channel id=\"x\">";
         clock.now = static_cast<std::int64_t>(kNow) * 1000;

@@ -4,8 +4,6 @@
 #include "tests/ui/WindowsFixture.h"
 #include "ui/dialogs/NewEventDialog.h"
 
-#include <fstream>
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -26,16 +24,6 @@ constexpr std::time_t kNow = 1800007200;
 
 class NewEventTest : public WindowsFixture {
 protected:
-    void WriteChannels() {
-        QDir().mkpath(QString::fromStdString(temp.path() + "/Koravia/channels"));
-        std::ofstream(temp.path() + "/Koravia/channels/tv.m3u")
-            << "#EXTM3U\n"
-               "#EXTINF:-1 rf-channel=\"1019,10301\",Das Erste HD\n"
-               "http://127.0.0.1:9/erste.ts\n"
-               "#EXTINF:-1 rf-channel=\"1079,11110\",ZDF HD\n"
-               "http://127.0.0.1:9/zdf.ts\n";
-    }
-
     // Create, then `fill` on the dialog, then OK; the dialog is closed afterwards
     // whatever OK did. Returns whether OK closed it.
     bool CreateWith(const std::function<void(NewEventDialog&)>& fill) {
@@ -93,7 +81,7 @@ TEST_F(NewEventTest, TypedOrChosenChannelsBecomeTheEventOfAnEventFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.channelList) {
-            WriteChannels();
+            WriteRecorderChannels();
         } else {
             QDir(QString::fromStdString(temp.path() + "/Koravia/channels")).removeRecursively();
         }
@@ -164,7 +152,7 @@ TEST_F(NewEventTest, CancelAddsNothingAndTheNoteTellsWhereEventsUsuallyComeFrom)
 }
 
 TEST_F(NewEventTest, Screenshots) {
-    WriteChannels();
+    WriteRecorderChannels();
     clock.now = static_cast<std::int64_t>(kNow) * 1000;
     Start();
     OnNextDialog([](QWidget* shown) {

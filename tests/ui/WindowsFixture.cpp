@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QPointer>
 
 namespace kora::test {
@@ -85,6 +86,16 @@ void WindowsFixture::Schedule(
         items.push_back(std::move(item));
     }
     ASSERT_FALSE(storage.Save(schedulePath, items));
+}
+
+void WindowsFixture::WriteRecorderChannels() {
+    QDir().mkpath(QString::fromStdString(temp.path() + "/Koravia/channels"));
+    TempFolder::WriteFile(temp.path() + "/Koravia/channels/tv.m3u",
+                          "#EXTM3U\n"
+                          "#EXTINF:-1 rf-channel=\"1019,10301\",Das Erste HD\n"
+                          "http://127.0.0.1:9/erste.ts\n"
+                          "#EXTINF:-1 rf-channel=\"1079,11110\",ZDF HD\n"
+                          "http://127.0.0.1:9/zdf.ts\n");
 }
 
 QStringList WindowsFixture::Column(int column) const {

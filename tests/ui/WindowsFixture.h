@@ -63,6 +63,9 @@ protected:
     void Schedule(
         std::vector<std::tuple<std::string, std::string, std::time_t, std::time_t, EventStatus>>
             events);
+    // The recorder's channel list in the user's channel folder: Das Erste HD (1019,10301)
+    // and ZDF HD (1079,11110).
+    void WriteRecorderChannels();
     // The texts of a column, top to bottom as shown.
     QStringList Column(int column) const;
     // Runs `act` on the next modal dialog that opens (after the current call returns).
