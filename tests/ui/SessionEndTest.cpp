@@ -47,6 +47,9 @@ const SessionEndCase kCases[] = {
     {"Options", {}, "ShowWelcome=0\n", "options", true, false, "kora::OptionsSheet", 0, 1, true},
     {"WelcomeAtAStartWithAFile", {"GOOD"}, "", "", false, false, "kora::WelcomeDialog", 0, 1, false},
     {"AskOnExit", {"GOOD"}, "ShowWelcome=0\n", "exit", false, false, "QMessageBox", 0, 1, true},
+    // The guide is a window beside the main one, no dialog: nothing modal is open.
+    {"Guide", {}, "ShowWelcome=0\n", "guide", true, false, "none", 0, 1, true,
+     "KORA_PROBE_QUIET_MS=1000"},
     {"ChangeEventWritesNothing", {}, "ShowWelcome=0\n", "change", true, false,
      "kora::ChangeEventDialog", 0, 1, true, "KORA_PROBE_EDIT=1"},
     // The schedule cannot be written (a file size limit below its size): the Exit's

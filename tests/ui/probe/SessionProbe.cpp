@@ -2,7 +2,8 @@
 // process exactly as the executable runs it, plus a watcher that acts as a user and as
 // the session would. Told by the environment:
 //   KORA_PROBE_MOVE=x,y      move the main window there once it shows
-//   KORA_PROBE_OPEN=command  then choose a command: create, about, options, exit, change
+//   KORA_PROBE_OPEN=command  then choose a command: create, about, options, exit, change,
+//                            guide
 //                            (change and turnoff-exit mark the first row first;
 //                            turnoff-exit turns it off and chooses Exit at once)
 //   KORA_PROBE_EDIT=1        change the first choice of an open dialog before the signal
@@ -94,9 +95,10 @@ private:
         const struct {
             const char* name;
             const char* prefix;
-        } commands[] = {{"create", "Create..."},       {"about", "About Koravia Scheduler"},
-                        {"options", "Options..."},     {"exit", "Exit"},
-                        {"change", "Change Event..."}, {"turnoff-exit", "Turn Off"}};
+        } commands[] = {{"create", "Create..."},        {"about", "About Koravia Scheduler"},
+                        {"options", "Options..."},      {"exit", "Exit"},
+                        {"change", "Change Event..."},  {"turnoff-exit", "Turn Off"},
+                        {"guide", "Programme Guide..."}};
         for (const auto& command : commands) {
             if (open != QLatin1String(command.name)) {
                 continue;
