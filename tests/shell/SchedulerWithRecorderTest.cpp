@@ -89,8 +89,10 @@ TEST_F(SchedulerWithRecorderTest, AnEventIsRecordedForItsLengthByTheActivatedRec
     // The outcome comes on the bus once the file is closed: wait for its journal line.
     ASSERT_TRUE(WaitFor(
         [this] {
-            return test::TempFolder::ReadFile(DataFile("KoraScheduler.journal")).find("recorded") !=
-                   std::string::npos;
+            // The journal is made with its first line: under load it may not be there yet.
+            const std::string path = DataFile("KoraScheduler.journal");
+            return std::filesystem::exists(path) &&
+                   test::TempFolder::ReadFile(path).find("recorded") != std::string::npos;
         },
         10))
         << Output() << BusLog();
