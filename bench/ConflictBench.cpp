@@ -57,7 +57,9 @@ void WatchAfterImport(benchmark::State& state) {
     NullSink messages;
     NullStorage storage;
     kora::CKoraSchedulerDoc doc(messages, storage, [] { return nullptr; });
-    Fill(doc.m_items, state.range(0));
+    kora::CItemArray items;
+    Fill(items, state.range(0));
+    doc.SetEvents(std::move(items));
     kora::ConflictWatch watch(doc);
     int told = 0;
     QObject::connect(&watch, &kora::ConflictWatch::newConflict, [&told] { ++told; });

@@ -51,10 +51,10 @@ void BM_ImportEventFile(benchmark::State& state) {
     const std::string& path = EventFilePath();
     for (auto _ : state) {
         doc.ImportEventFile(path);
-        if (doc.m_items.size() != 1) {
+        if (doc.Items().size() != 1) {
             state.SkipWithError("import failed");
         }
-        doc.m_items.clear();
+        doc.SetEvents({});
     }
 }
 BENCHMARK(BM_ImportEventFile)->Unit(benchmark::kMicrosecond);

@@ -42,7 +42,7 @@ kora::CKoraSchedulerDoc& Schedule() {
     static NoMessages messages;
     static kora::ScheduleFile storage;
     static kora::CKoraSchedulerDoc doc(messages, storage, nullptr);
-    if (doc.m_items.empty()) {
+    if (doc.Items().empty()) {
         for (int i = 0; i < kEvents; ++i) {
             auto item = std::make_unique<kora::CItem>();
             item->m_strStation = "Station " + std::to_string(i % 40);
@@ -50,7 +50,7 @@ kora::CKoraSchedulerDoc& Schedule() {
             item->m_dtStart = kora::COleDateTime(38144.84375 + i / 24.0, kora::COleDateTime::valid);
             item->m_dtEnd = kora::COleDateTime(38144.875 + i / 24.0, kora::COleDateTime::valid);
             item->m_nStatus = kora::EventStatus::expired;
-            doc.m_items.push_back(std::move(item));
+            doc.AppendAsLoaded(std::move(item));
         }
     }
     return doc;

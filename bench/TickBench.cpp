@@ -49,7 +49,7 @@ void FillSchedule(kora::CKoraSchedulerDoc& doc) {
             item->m_dtEnd = kora::COleDateTime(now + hours + 0.05, kora::COleDateTime::valid);
             break;
         }
-        doc.m_items.push_back(std::move(item));
+        doc.AppendAsLoaded(std::move(item));
     }
 }
 
@@ -75,7 +75,7 @@ void BM_TickWithoutChanges(benchmark::State& state) {
     if (changes != 0) {
         state.SkipWithError("a state changed");
     }
-    state.counters["events"] = static_cast<double>(doc.m_items.size());
+    state.counters["events"] = static_cast<double>(doc.Items().size());
     state.counters["allocations_per_tick"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
@@ -97,7 +97,7 @@ void BM_BareLoopSameTimes(benchmark::State& state) {
         kora::EventStatus status;
     };
     std::vector<Times> times;
-    for (const auto& item : doc.m_items) {
+    for (const auto& item : doc.Items()) {
         times.push_back({item->m_dtStart.m_dt, item->m_dtEnd.m_dt, item->m_nStatus});
     }
     std::size_t changes = 0;

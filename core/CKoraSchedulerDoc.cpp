@@ -3,8 +3,15 @@
 #include "core/EpgTimeText.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kora {
+namespace {
+
+// Revisions are counted for the whole process, so that two documents never share one.
+std::atomic<std::uint64_t> g_lastRevision{0};
+
+} // namespace
 
 CKoraSchedulerDoc::CKoraSchedulerDoc(IMessageSink& messages, IScheduleStorage& storage,
                                      ReaderFactory makeReader)
@@ -13,6 +20,7 @@ CKoraSchedulerDoc::CKoraSchedulerDoc(IMessageSink& messages, IScheduleStorage& s
 CKoraSchedulerDoc::~CKoraSchedulerDoc() = default;
 
 bool CKoraSchedulerDoc::OnNewDocument() {
+    Changed(ScheduleChange::Kind::loaded, nullptr);
     m_bModified = false;
     m_strPathName = m_storage.ScheduleFilePath();
     return true;
@@ -27,7 +35,7 @@ bool CKoraSchedulerDoc::OnOpenDocument(const std::string& path) {
         m_messages.ShowMessage(loaded.message);
         return false;
     }
-    m_items = std::move(loaded.items);
+    SetEvents(std::move(loaded.items));
     m_strPathName = path;
     m_bModified = false;
     return true;
@@ -36,7 +44,7 @@ bool CKoraSchedulerDoc::OnOpenDocument(const std::string& path) {
 std::string CKoraSchedulerDoc::OpenAtStart(const std::string& path) {
     ScheduleLoadResult loaded = m_storage.Load(path);
     if (loaded.outcome == ScheduleLoadResult::loaded) {
-        m_items = std::move(loaded.items);
+        SetEvents(std::move(loaded.items));
         m_strPathName = path;
         m_bModified = false;
         return {};
@@ -49,7 +57,7 @@ std::string CKoraSchedulerDoc::OpenAtStart(const std::string& path) {
         return {};
     }
     const std::size_t kept = loaded.kept.size();
-    m_items = std::move(loaded.kept);
+    SetEvents(std::move(loaded.kept));
     std::string text = "The schedule file " + path + " could not be read: " + loaded.message;
     std::string why;
     if (const auto aside = m_storage.SetAside(path, why)) {
@@ -132,6 +140,7 @@ bool CKoraSchedulerDoc::AddEvent(std::unique_ptr<CItem> item) {
         }
     }
     m_items.push_back(std::move(item));
+    Changed(ScheduleChange::Kind::added, m_items.back().get());
     SetModifiedFlag();
     UpdateAllViews();
     return true;
@@ -149,6 +158,7 @@ bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::strin
         if (IsSameEvent(**it, station, start)) {
             NotifyRemoving(**it);
             m_items.erase(it);
+            Changed(ScheduleChange::Kind::removed, nullptr);
             // Marked before the refresh: a refresh that fails (the recorder) must not
             // let the removal be lost at exit.
             SetModifiedFlag();
@@ -159,16 +169,61 @@ bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::strin
     return false;
 }
 
+CItemArray::iterator CKoraSchedulerDoc::Find(const CItem* item) {
+    return std::find_if(m_items.begin(), m_items.end(),
+                        [item](const auto& entry) { return entry.get() == item; });
+}
+
 bool CKoraSchedulerDoc::RemoveEvent(const CItem* item) {
-    const auto it = std::find_if(m_items.begin(), m_items.end(),
-                                 [item](const auto& entry) { return entry.get() == item; });
+    const auto it = Find(item);
     if (it == m_items.end()) {
         return false;
     }
     NotifyRemoving(**it);
     m_items.erase(it);
+    Changed(ScheduleChange::Kind::removed, nullptr);
     SetModifiedFlag();
     return true;
+}
+
+void CKoraSchedulerDoc::SetEvents(CItemArray items) {
+    m_items = std::move(items);
+    Changed(ScheduleChange::Kind::loaded, nullptr);
+}
+
+void CKoraSchedulerDoc::AppendAsLoaded(std::unique_ptr<CItem> item) {
+    m_items.push_back(std::move(item));
+    Changed(ScheduleChange::Kind::loaded, nullptr);
+}
+
+bool CKoraSchedulerDoc::SetStatus(const CItem* item, EventStatus status) {
+    const auto it = Find(item);
+    if (it == m_items.end()) {
+        return false;
+    }
+    SetStatusAt(static_cast<std::size_t>(it - m_items.begin()), status);
+    SetModifiedFlag();
+    return true;
+}
+
+void CKoraSchedulerDoc::SetStatusAt(std::size_t index, EventStatus status) {
+    m_items[index]->m_nStatus = status;
+    Changed(ScheduleChange::Kind::states, m_items[index].get());
+}
+
+bool CKoraSchedulerDoc::ReplaceEvent(const CItem* item, const CItem& values) {
+    const auto it = Find(item);
+    if (it == m_items.end()) {
+        return false;
+    }
+    **it = values;
+    Changed(ScheduleChange::Kind::edited, it->get());
+    SetModifiedFlag();
+    return true;
+}
+
+void CKoraSchedulerDoc::Changed(ScheduleChange::Kind kind, const CItem* event) {
+    m_lastChange = {g_lastRevision.fetch_add(1, std::memory_order_relaxed) + 1, kind, event};
 }
 
 void CKoraSchedulerDoc::NotifyRemoving(const CItem& item) {

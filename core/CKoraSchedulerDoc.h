@@ -5,6 +5,8 @@
 #include "core/IMessageSink.h"
 #include "core/IScheduleStorage.h"
 #include "core/IScheduleView.h"
+#include "core/ScheduleChange.h"
+#include "core/ScheduleItems.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,10 @@ namespace kora {
 // the EPG time offset. It adds events from event files, removes cancelled ones, and
 // ends every change with one refresh request to its views. It never talks to the
 // recorder itself; the views do that when they refresh.
+//
+// The events are read through Items() and changed only through the methods below, each
+// of which gives the schedule a new revision and records what changed: whatever is
+// computed from the schedule can be kept until the revision moves on.
 class CKoraSchedulerDoc {
 public:
     using ReaderFactory = std::function<std::unique_ptr<EventFileReader>()>;
@@ -89,12 +95,32 @@ public:
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
 
+    // The events, read-only, in their order.
+    ScheduleItems Items() const { return m_items; }
+    // The revision of the schedule as it is now, and what its last change was.
+    std::uint64_t Revision() const { return m_lastChange.revision; }
+    const ScheduleChange& LastChange() const { return m_lastChange; }
+
+    // Replaces every event by `items`, as a schedule file read does (no duplicate test,
+    // the modified flag as it was, no refresh).
+    void SetEvents(CItemArray items);
+    // Appends one event the same way.
+    void AppendAsLoaded(std::unique_ptr<CItem> item);
+    // Sets this event's state (found by identity); false when it is no longer in the
+    // schedule. Marks the schedule modified; the caller refreshes.
+    bool SetStatus(const CItem* item, EventStatus status);
+    // The same by position, for the clock, which walks the list in order.
+    void SetStatusAt(std::size_t index, EventStatus status);
+    // Gives this event (found by identity) the values of `values`, which the Change Event
+    // dialog edited as a copy; false when the event is no longer in the schedule. Marks the
+    // schedule modified; the caller refreshes.
+    bool ReplaceEvent(const CItem* item, const CItem& values);
+
     void AddView(IScheduleView* view);
     void RemoveView(IScheduleView* view);
     // Asks every view to refresh. A view's exception passes to the caller.
     void UpdateAllViews();
 
-    CItemArray m_items;
     std::unique_ptr<EventFileReader> m_pReader;
     std::int32_t m_nEpgTimeOffset = 0;
     // The "EPG times are UTC" option, copied with the offset at the first update.
@@ -104,6 +130,8 @@ private:
     EventFileReader& Reader();
     std::unique_ptr<CItem> ReaderEvent() const;
     void NotifyRemoving(const CItem& item);
+    void Changed(ScheduleChange::Kind kind, const CItem* event);
+    CItemArray::iterator Find(const CItem* item);
 
     IMessageSink& m_messages;
     IScheduleStorage& m_storage;
@@ -111,6 +139,8 @@ private:
     std::string m_strPathName;
     bool m_bModified = false;
     std::vector<IScheduleView*> m_views;
+    CItemArray m_items;
+    ScheduleChange m_lastChange;
 };
 
 } // namespace kora

@@ -16,7 +16,7 @@ std::int64_t Seconds(const COleDateTime& time) {
 
 } // namespace
 
-std::vector<ConflictFinder::Conflict> ConflictFinder::Find(const CItemArray& items,
+std::vector<ConflictFinder::Conflict> ConflictFinder::Find(ScheduleItems items,
                                                            const Padding& padding) {
     struct Interval {
         std::int64_t start;

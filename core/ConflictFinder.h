@@ -2,6 +2,7 @@
 
 #include "core/CItem.h"
 #include "core/Padding.h"
+#include "core/ScheduleItems.h"
 
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ public:
     using Conflict = std::pair<std::size_t, std::size_t>;
 
     // The conflicts of the schedule, sorted by the first place, then the second.
-    static std::vector<Conflict> Find(const CItemArray& items, const Padding& padding = {});
+    static std::vector<Conflict> Find(ScheduleItems items, const Padding& padding = {});
 };
 
 } // namespace kora

@@ -3,6 +3,8 @@
 #include "core/CKoraSchedulerDoc.h"
 #include "core/IChime.h"
 
+#include <limits>
+
 namespace kora {
 
 bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COleDateTime& now,
@@ -29,18 +31,27 @@ bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COle
     const double current = COleDateTime::DoubleFromDate(now.m_dt);
     const double startLine = current + static_cast<double>(padding.startEarlySeconds) / 86400.0;
     const double endLine = current - static_cast<double>(padding.endLateSeconds) / 86400.0;
-    return startLine >= 1.0 && endLine >= 1.0
-               ? Step(
-                     doc, startLine, endLine, [](DATE dt) { return dt; }, moves)
-               : Step(doc, startLine, endLine, &COleDateTime::DoubleFromDate, moves);
+    const bool stored = startLine >= 1.0 && endLine >= 1.0;
+    if (m_next.revision != 0 && m_next.revision == doc.Revision() && m_next.stored == stored &&
+        endLine <= m_next.end && startLine <= m_next.start) {
+        return false; // nothing can fire before those moments
+    }
+    return stored ? Step(
+                        doc, startLine, endLine, true, [](DATE dt) { return dt; }, moves)
+                  : Step(doc, startLine, endLine, false, &COleDateTime::DoubleFromDate, moves);
 }
 
 template <typename ToScale>
-bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine, ToScale toScale,
-                         std::vector<Transition>* moves) {
+bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine, bool stored,
+                         ToScale toScale, std::vector<Transition>* moves) {
+    // The same pass finds the next moments from the states as they are after it.
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    double nextEnd = kNever;
+    double nextStart = kNever;
     bool changed = false;
-    for (const auto& pointer : doc.m_items) {
-        CItem& item = *pointer;
+    const ScheduleItems items = doc.Items();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const CItem& item = *items[index];
         // The state is tested before the times; the outcome is the same and an expired
         // event costs nothing.
         const EventStatus status = item.m_nStatus;
@@ -49,24 +60,34 @@ bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLin
         }
         const bool endValid = item.m_dtEnd.m_status == COleDateTime::valid;
         const double end = toScale(item.m_dtEnd.m_dt);
+        const bool startValid = item.m_dtStart.m_status == COleDateTime::valid;
+        EventStatus after = status;
         if (endValid && end < endLine) {
-            item.m_nStatus =
-                status == EventStatus::active ? EventStatus::off : EventStatus::expired;
-            changed = true;
-            if (moves != nullptr) {
-                moves->push_back({&item, status, item.m_nStatus});
-            }
-        } else if (status == EventStatus::on && endValid && endLine < end &&
-                   item.m_dtStart.m_status == COleDateTime::valid &&
+            after = status == EventStatus::active ? EventStatus::off : EventStatus::expired;
+        } else if (status == EventStatus::on && endValid && endLine < end && startValid &&
                    toScale(item.m_dtStart.m_dt) < startLine) {
             // Only an event whose end has not passed can start, so this is the else.
-            item.m_nStatus = EventStatus::active;
+            after = EventStatus::active;
+        }
+        if (after != status) {
+            doc.SetStatusAt(index, after);
             changed = true;
             if (moves != nullptr) {
-                moves->push_back({&item, status, item.m_nStatus});
+                moves->push_back({&item, status, after});
+            }
+        }
+        // A value that is not a number never fires, and never counts as the least here.
+        if (after != EventStatus::expired && endValid && end < nextEnd) {
+            nextEnd = end;
+        }
+        if (after == EventStatus::on && endValid && startValid) {
+            const double start = toScale(item.m_dtStart.m_dt);
+            if (start < nextStart) {
+                nextStart = start;
             }
         }
     }
+    m_next = {doc.Revision(), stored, nextEnd, nextStart};
     if (changed) {
         // Marked before the refresh: a refresh that fails (the recorder) must not let the
         // state changes be lost at exit.

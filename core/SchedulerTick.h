@@ -17,6 +17,11 @@ class IChime;
 // start and end. When a state changed it marks the schedule modified and asks the views
 // to refresh (which is where the recorder is driven). A tick that changes nothing
 // allocates nothing.
+//
+// It keeps, for the schedule's revision, the earliest end of an event that is not expired
+// and the earliest start of an event that is on. Until the clock's lines pass one of them
+// no rule can fire, and a tick returns without looking at the events; a clock set back
+// only moves the lines further from them.
 class SchedulerTick {
 public:
     static constexpr unsigned kTimerId = 1;
@@ -25,7 +30,7 @@ public:
 
     // One state an event moved from and to in a tick, in document order.
     struct Transition {
-        CItem* event;
+        const CItem* event;
         EventStatus from;
         EventStatus to;
     };
@@ -46,11 +51,20 @@ private:
     // moved by the padding, so that the loop pads nothing). toScale brings a stored value
     // to the scale of the lines.
     template <typename ToScale>
-    static bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine, ToScale toScale,
-                     std::vector<Transition>* moves);
+    bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine, bool stored,
+              ToScale toScale, std::vector<Transition>* moves);
+
+    // The earliest moments at which a rule can fire, on one scale, for one revision.
+    struct NextDue {
+        std::uint64_t revision = 0; // 0: none kept (no document has revision 0 once changed)
+        bool stored = false;        // on the stored scale, else on the continuous one
+        double end = 0;
+        double start = 0;
+    };
 
     IChime& m_chime;
     int m_nLastChimedHour = -1;
+    NextDue m_next;
 };
 
 } // namespace kora

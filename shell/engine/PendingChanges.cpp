@@ -27,11 +27,8 @@ std::vector<const CItem*> PendingChanges::Foresee(const CKoraSchedulerDoc& doc,
                                                   bool additions) const {
     // As far as the identities go: an addition that duplicates an event is dropped, a
     // removal takes the first event that matches (a waiting addition too).
-    std::vector<const CItem*> events;
-    events.reserve(doc.m_items.size());
-    for (const auto& item : doc.m_items) {
-        events.push_back(item.get());
-    }
+    const ScheduleItems items = doc.Items();
+    std::vector<const CItem*> events(items.begin(), items.end());
     std::vector<const CItem*> added;
     for (const Change& change : m_changes) {
         if (change.kind == Change::add &&

@@ -257,7 +257,7 @@ void ScheduleEngine::Tick() {
     if (moved && !m_posted.empty()) {
         // Only what can still be posted or stopped is worth remembering.
         std::set<std::string> kept;
-        for (const auto& item : m_doc.m_items) {
+        for (const auto& item : m_doc.Items()) {
             if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
                 if (const auto it = m_posted.find(PostedIdentity(*item)); it != m_posted.end()) {
                     kept.insert(*it);
@@ -266,7 +266,7 @@ void ScheduleEngine::Tick() {
         }
         m_posted.swap(kept);
         std::set<std::string> outranked;
-        for (const auto& item : m_doc.m_items) {
+        for (const auto& item : m_doc.Items()) {
             if (item->m_nStatus == EventStatus::active) {
                 if (const auto it = m_outranked.find(PostedIdentity(*item));
                     it != m_outranked.end()) {
@@ -341,7 +341,7 @@ void ScheduleEngine::StartRecorderPass() {
     bool posts = false;
     bool stops = false;
     std::set<std::string> offNow;
-    for (const auto& item : m_doc.m_items) {
+    for (const auto& item : m_doc.Items()) {
         if (item->m_nStatus == EventStatus::off) {
             offNow.insert(PostedIdentity(*item));
         }
@@ -358,13 +358,13 @@ void ScheduleEngine::StartRecorderPass() {
     // recorder ends up recording anyway, and posting the others first would end its file
     // and start new ones at every refresh.
     const CItem* lastActive = nullptr;
-    for (const auto& item : m_doc.m_items) {
+    for (const auto& item : m_doc.Items()) {
         if (item->m_nStatus == EventStatus::active) {
-            lastActive = item.get();
+            lastActive = item;
         }
     }
-    for (const auto& item : m_doc.m_items) {
-        if (item->m_nStatus == EventStatus::active && item.get() != lastActive) {
+    for (const auto& item : m_doc.Items()) {
+        if (item->m_nStatus == EventStatus::active && item != lastActive) {
             m_outranked.insert(PostedIdentity(*item));
         } else if (item->m_nStatus == EventStatus::active || item->m_nStatus == EventStatus::off) {
             events.push_back(RuleCopy(*item));
@@ -382,7 +382,7 @@ void ScheduleEngine::StartRecorderPass() {
     if (m_client.IsRecording() && !m_client.Recorded().empty()) {
         const std::string& recorded = m_client.Recorded();
         stopRemoved =
-            std::none_of(m_doc.m_items.begin(), m_doc.m_items.end(),
+            std::none_of(m_doc.Items().begin(), m_doc.Items().end(),
                          [&](const auto& item) { return PostedIdentity(*item) == recorded; }) &&
             std::none_of(events.begin(), events.end(),
                          [&](const CItem& item) { return PostedIdentity(item) == recorded; });
@@ -478,7 +478,7 @@ void ScheduleEngine::NoteRecordedEvent(bool failed) {
     // After a failed call the recorder may record nothing: nothing is said to be recorded.
     if (m_client.IsRecording() && !failed) {
         const std::string& recorded = m_client.Recorded();
-        for (const auto& item : m_doc.m_items) {
+        for (const auto& item : m_doc.Items()) {
             if (PostedIdentity(*item) == recorded) {
                 now = RuleCopy(*item);
                 break;
@@ -513,7 +513,7 @@ void ScheduleEngine::Shutdown() {
 
 std::vector<CItem> ScheduleEngine::PrepareForPowerDown() {
     std::vector<CItem> recording;
-    for (const auto& item : m_doc.m_items) {
+    for (const auto& item : m_doc.Items()) {
         if (item->m_nStatus == EventStatus::active) {
             recording.push_back(*item);
         }

@@ -5,7 +5,9 @@
 #include "store/AtomicFileWriter.h"
 #include "store/CSfxRecordingOptions.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace kora {
 
@@ -43,49 +45,156 @@ QString AwakeGuard::Reason(const std::string& title, const std::string& station,
     return reason;
 }
 
+std::array<std::int64_t, 3> AwakeGuard::ZoneProbe(std::int64_t nowUtc) {
+    // Now, and midwinter and midsummer of this year, as local times read back: a new zone
+    // or new rules move at least one of them.
+    std::array<std::int64_t, 3> probe{};
+    const std::time_t now = static_cast<std::time_t>(nowUtc);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        return probe;
+    }
+    probe[0] = local.tm_gmtoff;
+    for (const int month : {0, 6}) {
+        std::tm day{};
+        day.tm_year = local.tm_year;
+        day.tm_mon = month;
+        day.tm_mday = 15;
+        day.tm_hour = 12;
+        day.tm_isdst = -1;
+        probe[month == 0 ? 1 : 2] = static_cast<std::int64_t>(std::mktime(&day));
+    }
+    return probe;
+}
+
+void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
+    bool zoneMoved = false;
+    if (nowUtc / 60 != m_zoneMinute) {
+        m_zoneMinute = nowUtc / 60;
+        tzset(); // read the zone anew: it may have been changed under the running program
+        const std::array<std::int64_t, 3> zone = ZoneProbe(nowUtc);
+        zoneMoved = zone != m_zone;
+        m_zone = zone;
+    }
+    if (!zoneMoved && m_momentsMade && m_momentsRevision == m_doc.Revision()) {
+        return;
+    }
+    // A state move or an added event leaves the others where they were: their moments
+    // are taken over instead of being worked out again.
+    std::vector<Moments> before;
+    before.swap(m_moments);
+    if (zoneMoved) {
+        before.clear();
+    }
+    const ScheduleItems items = m_doc.Items();
+    m_moments.reserve(items.size());
+    std::size_t cursor = 0;
+    for (const CItem* item : items) {
+        const double localStart = item->m_dtStart.m_dt;
+        const double localEnd = item->m_dtEnd.m_dt;
+        if (cursor < before.size() && before[cursor].item != item) {
+            // Something was removed: look for this event further on.
+            std::size_t ahead = cursor;
+            while (ahead < before.size() && before[ahead].item != item) {
+                ++ahead;
+            }
+            if (ahead < before.size()) {
+                cursor = ahead;
+            }
+        }
+        if (cursor < before.size() && before[cursor].item == item &&
+            before[cursor].localStart == localStart && before[cursor].localEnd == localEnd) {
+            m_moments.push_back(before[cursor]);
+            ++cursor;
+            continue;
+        }
+        Moments moments{item, localStart, localEnd, 0, 0, false};
+        const auto start = UtcOf(item->m_dtStart);
+        const auto end = UtcOf(item->m_dtEnd);
+        if (start && end) {
+            moments.start = *start;
+            moments.end = *end;
+            moments.known = true;
+        }
+        m_moments.push_back(moments);
+    }
+    m_momentsRevision = m_doc.Revision();
+    m_momentsMade = true;
+    m_answer.valid = false;
+}
+
 void AwakeGuard::Update(std::int64_t nowUtc) {
+    RefreshMoments(nowUtc);
     const std::int64_t lead = m_options.WakeLeadSeconds();
     // Due from the recording's start, which the padding brings forward, until its end.
     const Padding padding = m_options.TimePadding();
+    if (!m_answer.valid || m_answer.lead != lead || !(m_answer.padding == padding) ||
+        nowUtc < m_answer.from || nowUtc >= m_answer.until) {
+        FindAnswer(nowUtc, lead, padding);
+        Apply();
+    } else if (m_renew) {
+        Apply();
+    }
+}
+
+void AwakeGuard::FindAnswer(std::int64_t nowUtc, std::int64_t lead, const Padding& padding) {
     const CItem* dueFirst = nullptr;
     int dueOthers = 0;
     std::int64_t dueFirstStart = 0;
     std::int64_t next = 0;
-    for (const auto& item : m_doc.m_items) {
-        if (item->m_nStatus == EventStatus::expired || item->m_nStatus == EventStatus::off) {
+    // The answer holds until the clock reaches a start less the lead or an end to come.
+    std::int64_t until = std::numeric_limits<std::int64_t>::max();
+    for (const Moments& moments : m_moments) {
+        const EventStatus status = moments.item->m_nStatus;
+        if (!moments.known || status == EventStatus::expired || status == EventStatus::off) {
             continue;
         }
-        auto start = UtcOf(item->m_dtStart);
-        auto end = UtcOf(item->m_dtEnd);
-        if (!start || !end) {
+        const std::int64_t start = moments.start - padding.startEarlySeconds;
+        const std::int64_t end = moments.end + padding.endLateSeconds;
+        if (end <= start) {
             continue;
         }
-        *start -= padding.startEarlySeconds;
-        *end += padding.endLateSeconds;
-        if (*end <= *start || *end <= nowUtc) {
+        if (end > nowUtc) {
+            until = std::min(until, end);
+        }
+        if (start - lead > nowUtc) {
+            until = std::min(until, start - lead);
+        }
+        if (end <= nowUtc) {
             continue;
         }
-        if (*start - lead <= nowUtc) {
-            if (dueFirst == nullptr || *start < dueFirstStart) {
+        if (start - lead <= nowUtc) {
+            if (dueFirst == nullptr || start < dueFirstStart) {
                 dueOthers += dueFirst != nullptr ? 1 : 0;
-                dueFirst = item.get();
-                dueFirstStart = *start;
+                dueFirst = moments.item;
+                dueFirstStart = start;
             } else {
                 ++dueOthers;
             }
-        } else if (next == 0 || *start - lead < next) {
-            next = *start - lead;
+        } else if (next == 0 || start - lead < next) {
+            next = start - lead;
         }
     }
-    std::optional<QString> reason;
+    m_answer.reason.reset();
     if (dueFirst != nullptr) {
-        reason = Reason(dueFirst->m_strTitle, dueFirst->m_strStation, dueFirst->m_dtEnd, dueOthers);
+        m_answer.reason =
+            Reason(dueFirst->m_strTitle, dueFirst->m_strStation, dueFirst->m_dtEnd, dueOthers);
     }
-    if (reason != m_dueReason || m_renew) {
+    m_answer.next = next;
+    m_answer.from = nowUtc;
+    m_answer.until = until;
+    m_answer.lead = lead;
+    m_answer.padding = padding;
+    m_answer.valid = true;
+}
+
+void AwakeGuard::Apply() {
+    if (m_answer.reason != m_dueReason || m_renew) {
         m_renew = false;
-        m_dueReason = reason;
-        m_power.SetDue(reason);
+        m_dueReason = m_answer.reason;
+        m_power.SetDue(m_dueReason);
     }
+    const qint64 next = m_answer.next;
     if (next != m_nextWakeup) {
         m_nextWakeup = next;
         if (!m_wakeupFile.empty()) {

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "core/Padding.h"
 #include "shell/reliability/WakeAlarm.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 
 namespace kora {
 
+class CItem;
 class CKoraSchedulerDoc;
 class CSfxRecordingOptions;
 class PowerGuard;
@@ -22,6 +26,12 @@ class PowerGuard;
 // block inhibitor with a reason that names the recording; the second arms the wake alarm
 // where the platform allows it and is written, for a shutdown hook, to the file
 // "KoraScheduler.wakeup" beside the schedule.
+//
+// Every second costs next to nothing while nothing is due: the events' moments in UTC
+// are worked out once per revision of the schedule (and again when the time zone's
+// answers change, looked at once a minute), and the answer is kept until the clock
+// reaches the next moment at which it can change, or goes back before the moment it was
+// found at.
 class AwakeGuard : public QObject {
     Q_OBJECT
 
@@ -52,6 +62,33 @@ signals:
     void wakeRefused(const QString& why);
 
 private:
+    // One event's moments: its local times as stored and their UTC seconds (unpadded).
+    struct Moments {
+        const CItem* item = nullptr;
+        double localStart = 0;
+        double localEnd = 0;
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        bool known = false; // both times have a moment
+    };
+    // What Update found, and from when until when it holds.
+    struct Answer {
+        std::optional<QString> reason;
+        qint64 next = 0;
+        std::int64_t from = 0;
+        std::int64_t until = 0;
+        std::int64_t lead = 0;
+        Padding padding;
+        bool valid = false;
+    };
+
+    // Brings m_moments to the schedule's revision and the time zone of this minute.
+    void RefreshMoments(std::int64_t nowUtc);
+    void FindAnswer(std::int64_t nowUtc, std::int64_t lead, const Padding& padding);
+    void Apply();
+    // A few local times' UTC seconds: when they change, so may every event's.
+    static std::array<std::int64_t, 3> ZoneProbe(std::int64_t nowUtc);
+
     CKoraSchedulerDoc& m_doc;
     CSfxRecordingOptions& m_options;
     PowerGuard& m_power;
@@ -62,6 +99,12 @@ private:
     bool m_alarmRefused = false;
     bool m_alarmSet = false;
     bool m_renew = false;
+    std::vector<Moments> m_moments;
+    std::uint64_t m_momentsRevision = 0;
+    bool m_momentsMade = false;
+    std::int64_t m_zoneMinute = -1;
+    std::array<std::int64_t, 3> m_zone{};
+    Answer m_answer;
 };
 
 } // namespace kora

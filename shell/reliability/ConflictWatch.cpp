@@ -43,12 +43,12 @@ ConflictWatch::~ConflictWatch() {
 void ConflictWatch::OnUpdate() {
     m_lastPadding = m_padding ? m_padding() : Padding{};
     const std::vector<ConflictFinder::Conflict> found =
-        ConflictFinder::Find(m_doc.m_items, m_lastPadding);
+        ConflictFinder::Find(m_doc.Items(), m_lastPadding);
     m_conflicts.clear();
     std::set<std::string> now;
     for (const auto& [a, b] : found) {
-        const CItem* first = m_doc.m_items[a].get();
-        const CItem* second = m_doc.m_items[b].get();
+        const CItem* first = m_doc.Items()[a];
+        const CItem* second = m_doc.Items()[b];
         m_conflicts.emplace_back(first, second);
         const std::string key =
             EventWords::Identity(*first, true) + '\t' + EventWords::Identity(*second, true);

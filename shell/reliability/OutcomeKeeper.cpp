@@ -58,7 +58,7 @@ QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
         return {}; // the first run: no time is known in which the scheduler was not running
     }
     QStringList lines;
-    for (const auto& item : m_engine.Document().m_items) {
+    for (const auto& item : m_engine.Document().Items()) {
         if (item->m_nStatus != EventStatus::on && item->m_nStatus != EventStatus::active) {
             continue;
         }

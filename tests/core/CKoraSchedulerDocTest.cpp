@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kora {
@@ -51,8 +52,8 @@ protected:
 
 TEST_F(DocumentTest, ImportAddsTheEventShiftedByTheOffset) {
     doc.ImportEventFile(WriteEventFile(EventFileText{}));
-    ASSERT_EQ(doc.m_items.size(), 1u);
-    const CItem& item = *doc.m_items[0];
+    ASSERT_EQ(doc.Items().size(), 1u);
+    const CItem& item = *doc.Items()[0];
     EXPECT_EQ(item.m_strStation, "Station 1");
     EXPECT_EQ(item.m_strTitle, "News");
     EXPECT_EQ(item.m_strDescription, "The news of the day");
@@ -78,15 +79,15 @@ TEST_F(DocumentTest, DuplicatesAreDroppedByStationAndStartOnly) {
     otherEndAndTitle.rfChannel = "1,2";
     doc.ImportEventFile(WriteEventFile(EventFileText{}));
     doc.ImportEventFile(WriteEventFile(otherEndAndTitle, "other.tvpi"));
-    EXPECT_EQ(doc.m_items.size(), 1u);
-    EXPECT_EQ(doc.m_items[0]->m_strTitle, "News");
+    EXPECT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->m_strTitle, "News");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.updates, 1);
 
     // Over or switched off, the event still blocks its twin.
-    doc.m_items[0]->m_nStatus = EventStatus::expired;
+    doc.SetStatusAt(0, EventStatus::expired);
     doc.ImportEventFile(WriteEventFile(EventFileText{}));
-    EXPECT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.Items().size(), 1u);
 
     EventFileText otherCase;
     otherCase.station = "station 1";
@@ -94,8 +95,8 @@ TEST_F(DocumentTest, DuplicatesAreDroppedByStationAndStartOnly) {
     EventFileText otherStart;
     otherStart.startTime = "20:16";
     doc.ImportEventFile(WriteEventFile(otherStart, "start.tvpi"));
-    EXPECT_EQ(doc.m_items.size(), 3u);
-    EXPECT_EQ(doc.m_items[1]->m_strStation, "station 1");
+    EXPECT_EQ(doc.Items().size(), 3u);
+    EXPECT_EQ(doc.Items()[1]->m_strStation, "station 1");
     EXPECT_EQ(view.updates, 3);
     EXPECT_EQ(readersMade, 1);
 }
@@ -107,7 +108,7 @@ TEST_F(DocumentTest, AnUnreadableEventFileAddsNothing) {
     EventFileText badDate;
     badDate.startDate = "20041315";
     doc.ImportEventFile(WriteEventFile(badDate, "bad-date.tvpi"));
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.updates, 0);
     ASSERT_EQ(messages.messages.size(), 2u);
@@ -121,7 +122,7 @@ TEST_F(DocumentTest, TheReaderKeepsTheOffsetItWasMadeWith) {
     EventFileText second;
     second.station = "Station 2";
     doc.ImportEventFile(WriteEventFile(second, "second.tvpi"));
-    EXPECT_TRUE(doc.m_items[1]->m_dtStart == At(2004, 3, 15, 22, 15));
+    EXPECT_TRUE(doc.Items()[1]->m_dtStart == At(2004, 3, 15, 22, 15));
     EXPECT_EQ(readersMade, 1);
     EXPECT_FALSE(doc.CancelEvent("Station 2", "20040315", "20:15"));
     EXPECT_TRUE(doc.CancelEvent("Station 2", "20040315", "22:15"));
@@ -133,7 +134,7 @@ TEST_F(DocumentTest, CancelEventRemovesTheImportedEventOnce) {
     const int updates = view.updates;
 
     EXPECT_TRUE(doc.CancelEvent("Station 1", "20040315", "20:15"));
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(view.updates, updates + 1);
 
@@ -154,12 +155,12 @@ TEST_F(DocumentTest, UtcGuideTimesImportAndCancelAcrossTheSwitch) {
     event.startTime = "00:30"; // 02:30 summer time
     event.endTime = "01:30";   // 02:30 winter time: an hour later, the same clock reading
     doc.ImportEventFile(WriteEventFile(event));
-    ASSERT_EQ(doc.m_items.size(), 1u);
-    EXPECT_TRUE(doc.m_items[0]->m_dtStart == At(2026, 10, 25, 2, 30));
-    EXPECT_TRUE(doc.m_items[0]->m_dtEnd == At(2026, 10, 25, 2, 30));
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_TRUE(doc.Items()[0]->m_dtStart == At(2026, 10, 25, 2, 30));
+    EXPECT_TRUE(doc.Items()[0]->m_dtEnd == At(2026, 10, 25, 2, 30));
     EXPECT_FALSE(doc.CancelEvent("Station 1", "20261025", "02:30"));
     EXPECT_TRUE(doc.CancelEvent("Station 1", "20261025", "00:30"));
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
 }
 
 TEST_F(DocumentTest, CancelEventReadsItsTextsByPosition) {
@@ -179,12 +180,12 @@ TEST_F(DocumentTest, CancelEventReadsItsTextsByPosition) {
         {"Station 1 ", "20040315", "20:15", false},
     };
     for (const auto& c : cases) {
-        doc.m_items.clear();
+        doc.SetEvents({});
         doc.ImportEventFile(WriteEventFile(EventFileText{}));
         EXPECT_EQ(doc.CancelEvent(c.station, c.date, c.time), c.removed)
             << c.station << "|" << c.date << "|" << c.time;
     }
-    doc.m_items.clear();
+    doc.SetEvents({});
     EventFileText fivepast;
     fivepast.startTime = "20:05";
     doc.ImportEventFile(WriteEventFile(fivepast));
@@ -197,11 +198,11 @@ TEST_F(DocumentTest, CancelEventTakesOnlyTheFirstMatchAndAnyState) {
         item->m_strStation = "Station 1";
         item->m_dtStart = At(2004, 3, 15, 20, 15) + COleDateTimeSpan::FromWholeHours(2);
         item->m_nStatus = state;
-        doc.m_items.push_back(std::move(item));
+        doc.AppendAsLoaded(std::move(item));
     }
     EXPECT_TRUE(doc.CancelEvent("Station 1", "20040315", "20:15"));
-    ASSERT_EQ(doc.m_items.size(), 1u);
-    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::off);
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->m_nStatus, EventStatus::off);
 }
 
 TEST_F(DocumentTest, AFailingRefreshDoesNotLoseACancellation) {
@@ -209,7 +210,7 @@ TEST_F(DocumentTest, AFailingRefreshDoesNotLoseACancellation) {
     doc.SetModifiedFlag(false);
     view.failWith = "the recorder failed";
     EXPECT_THROW(doc.CancelEvent("Station 1", "20040315", "20:15"), std::runtime_error);
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -220,15 +221,15 @@ TEST_F(DocumentTest, OpenReadsWholeFilesAndKeepsEverythingOnFailure) {
 
     TempFolder::WriteFile(schedule, "");
     EXPECT_TRUE(doc.OnOpenDocument(schedule));
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     EXPECT_TRUE(messages.messages.empty());
 
     std::filesystem::copy_file(std::string(KORA_FIXTURES_DIR) + "/one-event.tvpi", schedule,
                                std::filesystem::copy_options::overwrite_existing);
     doc.SetModifiedFlag(true);
     EXPECT_TRUE(doc.OnOpenDocument(schedule));
-    ASSERT_EQ(doc.m_items.size(), 1u);
-    EXPECT_EQ(doc.m_items[0]->m_strStation, "Station 1");
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->m_strStation, "Station 1");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), schedule);
 
@@ -239,7 +240,7 @@ TEST_F(DocumentTest, OpenReadsWholeFilesAndKeepsEverythingOnFailure) {
     TempFolder::WriteFile(damaged, bytes + "\x01\x80\x03");
     doc.SetModifiedFlag(true);
     EXPECT_FALSE(doc.OnOpenDocument(damaged));
-    EXPECT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.Items().size(), 1u);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), schedule);
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -277,7 +278,7 @@ TEST_F(DocumentTest, SaveModifiedWritesOnlyWhenModified) {
     ASSERT_EQ(saved.outcome, ScheduleLoadResult::loaded);
     ASSERT_EQ(saved.items.size(), 1u);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(saved.items[0]->m_dtStart.m_dt),
-              std::bit_cast<std::uint64_t>(doc.m_items[0]->m_dtStart.m_dt));
+              std::bit_cast<std::uint64_t>(doc.Items()[0]->m_dtStart.m_dt));
 }
 
 TEST_F(DocumentTest, AFailedSaveKeepsTheScheduleModified) {
@@ -286,12 +287,64 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheScheduleModified) {
     doc.ImportEventFile(WriteEventFile(EventFileText{}));
     EXPECT_FALSE(doc.SaveModified());
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_items.size(), 1u);
+    EXPECT_EQ(doc.Items().size(), 1u);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].find(temp.File("plain") + "/KoraScheduler.tvpi"),
               std::string::npos)
         << messages.messages[0];
     EXPECT_EQ(TempFolder::ReadFile(temp.File("plain")), "not a folder");
+}
+
+// Every change goes through the document, gets a revision of its own and says what it
+// was; a change that finds no event changes nothing, the revision included.
+TEST_F(DocumentTest, EveryChangeIsCountedAndSaysWhatItWas) {
+    using Kind = ScheduleChange::Kind;
+    doc.ImportEventFile(WriteEventFile(EventFileText{}));
+    const CItem* first = doc.Items()[0];
+    std::uint64_t last = doc.Revision();
+    EXPECT_EQ(doc.LastChange().kind, Kind::added);
+    EXPECT_EQ(doc.LastChange().event, first);
+
+    CItem moved = *first;
+    moved.m_dtEnd = At(2004, 3, 15, 23, 30);
+    const CItem gone;
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        Kind kind;
+        const CItem* event;
+    } steps[] = {
+        {"a state", [&] { return doc.SetStatus(first, EventStatus::off); }, Kind::states, first},
+        {"the dialog's copy", [&] { return doc.ReplaceEvent(first, moved); }, Kind::edited, first},
+        {"a state of an event not there", [&] { return doc.SetStatus(&gone, EventStatus::on); },
+         Kind::edited, first},
+        {"a copy for an event not there", [&] { return doc.ReplaceEvent(&gone, moved); },
+         Kind::edited, first},
+        {"a removal", [&] { return doc.RemoveEvent(first); }, Kind::removed, nullptr},
+        {"a second removal", [&] { return doc.RemoveEvent(first); }, Kind::removed, nullptr},
+        {"a load",
+         [&] {
+             doc.SetEvents({});
+             return true;
+         },
+         Kind::loaded, nullptr},
+    };
+    for (const auto& step : steps) {
+        const bool done = step.change();
+        EXPECT_EQ(doc.Revision() > last, done) << step.what;
+        EXPECT_GE(doc.Revision(), last) << step.what;
+        EXPECT_EQ(doc.LastChange().kind, step.kind) << step.what;
+        EXPECT_EQ(doc.LastChange().event, step.event) << step.what;
+        last = doc.Revision();
+    }
+    EXPECT_EQ(doc.Items().size(), 0u);
+
+    // Revisions are not shared with another document, so a value kept for one is never
+    // taken for the other's.
+    ScheduleFile otherStorage;
+    CKoraSchedulerDoc other(messages, otherStorage, nullptr);
+    other.SetEvents({});
+    EXPECT_NE(other.Revision(), doc.Revision());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace kora {
 namespace {
@@ -37,14 +38,14 @@ class SchedulerTickTest : public ::testing::Test {
 protected:
     SchedulerTickTest() : doc(messages, storage, nullptr), tick(chime) { doc.AddView(&view); }
 
-    CItem& AddEvent(EventStatus status, const COleDateTime& start, const COleDateTime& end) {
+    const CItem& AddEvent(EventStatus status, const COleDateTime& start, const COleDateTime& end) {
         auto item = std::make_unique<CItem>();
         item->m_strStation = "Station 1";
         item->m_dtStart = start;
         item->m_dtEnd = end;
         item->m_nStatus = status;
-        doc.m_items.push_back(std::move(item));
-        return *doc.m_items.back();
+        doc.AppendAsLoaded(std::move(item));
+        return *doc.Items().back();
     }
 
     test::RecordingMessageSink messages;
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(SchedulerTickTest, AWholeEventLife) {
-    CItem& item = AddEvent(EventStatus::on, At(20, 15, 0), At(21, 0, 0));
+    const CItem& item = AddEvent(EventStatus::on, At(20, 15, 0), At(21, 0, 0));
     const struct {
         COleDateTime now;
         EventStatus state;
@@ -124,8 +125,8 @@ TEST_F(SchedulerTickTest, StateRules) {
          EventStatus::on},
     };
     for (const auto& c : cases) {
-        doc.m_items.clear();
-        CItem& item = AddEvent(c.state, c.start, c.end);
+        doc.SetEvents({});
+        const CItem& item = AddEvent(c.state, c.start, c.end);
         doc.SetModifiedFlag(false);
         const int updatesBefore = view.updates;
         const bool changed = tick.OnTimer(1, doc, c.now);
@@ -156,8 +157,8 @@ TEST_F(SchedulerTickTest, AgreesWithTheDateComparisonsAroundDayZero) {
                     if (expected == EventStatus::on && s < n && n < e) {
                         expected = EventStatus::active;
                     }
-                    doc.m_items.clear();
-                    CItem& item = AddEvent(state, s, e);
+                    doc.SetEvents({});
+                    const CItem& item = AddEvent(state, s, e);
                     tick.OnTimer(1, doc, n);
                     EXPECT_EQ(item.m_nStatus, expected)
                         << "start " << start << ", end " << end << ", now " << now;
@@ -211,8 +212,8 @@ TEST_F(SchedulerTickTest, PaddingWidensTheStateRules) {
          EventStatus::active},
     };
     for (const auto& c : cases) {
-        doc.m_items.clear();
-        CItem& item = AddEvent(c.state, c.start, c.end);
+        doc.SetEvents({});
+        const CItem& item = AddEvent(c.state, c.start, c.end);
         const COleDateTime start = item.m_dtStart;
         const COleDateTime end = item.m_dtEnd;
         const bool changed = tick.OnTimer(1, doc, c.now, Padding{c.early * 60, c.late * 60});
@@ -231,10 +232,10 @@ TEST_F(SchedulerTickTest, OneRefreshForManyChangesAndAllEventsInOrder) {
     std::vector<SchedulerTick::Transition> moves;
     tick.OnTimer(1, doc, At(20, 0, 0), {}, &moves);
     EXPECT_EQ(view.updates, 1);
-    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::active);
-    EXPECT_EQ(doc.m_items[1]->m_nStatus, EventStatus::off);
-    EXPECT_EQ(doc.m_items[2]->m_nStatus, EventStatus::expired);
-    EXPECT_EQ(doc.m_items[3]->m_nStatus, EventStatus::on);
+    EXPECT_EQ(doc.Items()[0]->m_nStatus, EventStatus::active);
+    EXPECT_EQ(doc.Items()[1]->m_nStatus, EventStatus::off);
+    EXPECT_EQ(doc.Items()[2]->m_nStatus, EventStatus::expired);
+    EXPECT_EQ(doc.Items()[3]->m_nStatus, EventStatus::on);
     // The moves, as the tick reports them, in document order.
     ASSERT_EQ(moves.size(), 3u);
     const struct {
@@ -244,14 +245,14 @@ TEST_F(SchedulerTickTest, OneRefreshForManyChangesAndAllEventsInOrder) {
                     {1, EventStatus::active, EventStatus::off},
                     {2, EventStatus::off, EventStatus::expired}};
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        EXPECT_EQ(moves[i].event, doc.m_items[expected[i].index].get());
+        EXPECT_EQ(moves[i].event, doc.Items()[expected[i].index]);
         EXPECT_EQ(moves[i].from, expected[i].from);
         EXPECT_EQ(moves[i].to, expected[i].to);
     }
     moves.clear();
     tick.OnTimer(1, doc, At(20, 0, 1), {}, &moves); // off for one tick, then expired
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].event, doc.m_items[1].get());
+    EXPECT_EQ(moves[0].event, doc.Items()[1]);
     EXPECT_EQ(moves[0].to, EventStatus::expired);
     moves.clear();
     tick.OnTimer(1, doc, At(20, 0, 2), {}, &moves);
@@ -262,7 +263,7 @@ TEST_F(SchedulerTickTest, OtherTimersChangeNothing) {
     AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
     EXPECT_FALSE(tick.OnTimer(2, doc, At(20, 0, 0)));
     EXPECT_FALSE(tick.OnTimer(0, doc, At(20, 0, 0)));
-    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::on);
+    EXPECT_EQ(doc.Items()[0]->m_nStatus, EventStatus::on);
     EXPECT_EQ(view.updates, 0);
     EXPECT_EQ(chime.plays, 0);
 }
@@ -271,7 +272,7 @@ TEST_F(SchedulerTickTest, AFailingRefreshKeepsTheChangesMarked) {
     AddEvent(EventStatus::on, At(19, 0, 0), At(21, 0, 0));
     view.failWith = "the recorder failed";
     EXPECT_THROW(tick.OnTimer(1, doc, At(20, 0, 0)), std::runtime_error);
-    EXPECT_EQ(doc.m_items[0]->m_nStatus, EventStatus::active);
+    EXPECT_EQ(doc.Items()[0]->m_nStatus, EventStatus::active);
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -315,6 +316,139 @@ TEST_F(SchedulerTickTest, TheRepeatedHourAtTheEndOfSummerTimeDoesNotChimeAgain) 
     EXPECT_EQ(chime.plays, 1);
     tick.OnTimer(1, doc, COleDateTime::FromEpochSeconds(firstTwoOClock + 7200));
     EXPECT_EQ(chime.plays, 2);
+}
+
+// The tick skips its pass while no rule can fire. Over many random schedules and clock
+// steps (backwards too, onto event times exactly, invalid clocks, padding that changes,
+// changes of the schedule in between) it must move every state exactly as a plain pass
+// over all events on the continuous scale does.
+TEST_F(SchedulerTickTest, SkippingAgreesWithThePlainPassOverRandomSchedules) {
+    std::mt19937 random(20261217);
+    const auto pick = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    const double base = 38144.0; // 6 June 2004
+    const auto randomTime = [&]() {
+        switch (pick(0, 9)) {
+        case 0:
+            return COleDateTime(-2.0 + pick(0, 16) * 0.25, COleDateTime::valid); // near day 0
+        case 1:
+            return COleDateTime(base, COleDateTime::invalid);
+        case 2:
+            return COleDateTime(base, COleDateTime::null);
+        default:
+            return COleDateTime(base + pick(-40, 40) / 24.0, COleDateTime::valid);
+        }
+    };
+    const EventStatus states[] = {EventStatus::on,      EventStatus::on,
+                                  EventStatus::active,  EventStatus::off,
+                                  EventStatus::expired, static_cast<EventStatus>(7)};
+    const auto randomEvent = [&]() {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = "Station " + std::to_string(pick(0, 1000000));
+        item->m_dtStart = randomTime();
+        item->m_dtEnd = pick(0, 5) == 0 ? item->m_dtStart : randomTime(); // equal times too
+        item->m_nStatus = states[pick(0, 5)];
+        return item;
+    };
+    // The rules as plain comparisons of every event with the lines.
+    const auto plainPass = [](std::vector<EventStatus>& expected, const ScheduleItems& items,
+                              const COleDateTime& now, const Padding& padding) {
+        if (now.m_status != COleDateTime::valid) {
+            return;
+        }
+        const double current = COleDateTime::DoubleFromDate(now.m_dt);
+        const double startLine = current + static_cast<double>(padding.startEarlySeconds) / 86400.0;
+        const double endLine = current - static_cast<double>(padding.endLateSeconds) / 86400.0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const CItem& item = *items[i];
+            const bool endValid = item.m_dtEnd.m_status == COleDateTime::valid;
+            const bool startValid = item.m_dtStart.m_status == COleDateTime::valid;
+            const double end = COleDateTime::DoubleFromDate(item.m_dtEnd.m_dt);
+            const double start = COleDateTime::DoubleFromDate(item.m_dtStart.m_dt);
+            EventStatus& state = expected[i];
+            if (state == EventStatus::expired) {
+                continue;
+            }
+            if (endValid && end < endLine) {
+                state = state == EventStatus::active ? EventStatus::off : EventStatus::expired;
+            } else if (state == EventStatus::on && endValid && endLine < end && startValid &&
+                       start < startLine) {
+                state = EventStatus::active;
+            }
+        }
+    };
+
+    int moved = 0;
+    int unchanged = 0;
+    for (int schedule = 0; schedule < 300; ++schedule) {
+        CItemArray items;
+        const int count = pick(0, 12);
+        for (int i = 0; i < count; ++i) {
+            items.push_back(randomEvent());
+        }
+        doc.SetEvents(std::move(items));
+        COleDateTime now(base + pick(-48, 48) / 24.0, COleDateTime::valid);
+        Padding padding;
+        for (int step = 0; step < 60; ++step) {
+            switch (pick(0, 11)) {
+            case 0: // the clock set back
+                now = COleDateTime(now.m_dt - pick(1, 3000) / 1440.0, COleDateTime::valid);
+                break;
+            case 1: // onto an event's time exactly
+                if (!doc.Items().empty()) {
+                    const CItem& item =
+                        *doc.Items()[pick(0, static_cast<int>(doc.Items().size()) - 1)];
+                    now = COleDateTime((pick(0, 1) == 0 ? item.m_dtStart : item.m_dtEnd).m_dt,
+                                       COleDateTime::valid);
+                }
+                break;
+            case 2:
+                now = COleDateTime(now.m_dt, COleDateTime::invalid);
+                break;
+            case 3:
+                padding = pick(0, 1) == 0 ? Padding{} : Padding{pick(0, 20) * 60, pick(0, 20) * 60};
+                break;
+            case 4: // a change through the document between two ticks
+                if (!doc.Items().empty() && pick(0, 1) == 0) {
+                    doc.SetStatusAt(
+                        static_cast<std::size_t>(pick(0, static_cast<int>(doc.Items().size()) - 1)),
+                        states[pick(0, 5)]);
+                } else {
+                    doc.AppendAsLoaded(randomEvent());
+                }
+                break;
+            case 5:
+                if (!doc.Items().empty()) {
+                    doc.RemoveEvent(doc.Items()[pick(0, static_cast<int>(doc.Items().size()) - 1)]);
+                }
+                break;
+            default: // forwards, by a second to an hour
+                now = COleDateTime(std::abs(now.m_dt) < 1 || now.m_status != COleDateTime::valid
+                                       ? base
+                                       : now.m_dt + pick(1, 3600) / 86400.0,
+                                   COleDateTime::valid);
+                break;
+            }
+            std::vector<EventStatus> expected;
+            for (const CItem* item : doc.Items()) {
+                expected.push_back(item->m_nStatus);
+            }
+            const std::vector<EventStatus> before = expected;
+            plainPass(expected, doc.Items(), now, padding);
+            const bool changed = tick.OnTimer(1, doc, now, padding);
+            std::vector<EventStatus> actual;
+            for (const CItem* item : doc.Items()) {
+                actual.push_back(item->m_nStatus);
+            }
+            ASSERT_EQ(actual, expected) << "schedule " << schedule << ", step " << step;
+            ASSERT_EQ(changed, expected != before) << "schedule " << schedule << ", step " << step;
+            (changed ? moved : unchanged) += 1;
+        }
+    }
+    // The walk must have ticks that move states and many that move none.
+    EXPECT_GT(moved, 1000);
+    EXPECT_GT(unchanged, 5000);
 }
 
 } // namespace

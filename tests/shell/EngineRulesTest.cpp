@@ -31,7 +31,7 @@ protected:
 
     std::vector<std::string> Stations() const {
         std::vector<std::string> stations;
-        for (const auto& item : doc.m_items) {
+        for (const auto& item : doc.Items()) {
             stations.push_back(item->m_strStation);
         }
         return stations;
@@ -45,8 +45,8 @@ protected:
 };
 
 TEST_F(PendingChangesTest, CancelAnswersWhatItsRemovalWillDo) {
-    doc.m_items.push_back(Event("A", "20:15"));
-    doc.m_items.push_back(Event("B", "20:15"));
+    doc.AppendAsLoaded(Event("A", "20:15"));
+    doc.AppendAsLoaded(Event("B", "20:15"));
 
     EXPECT_TRUE(pending.Cancel(doc, "A", "20040606", "20:15"));
     EXPECT_FALSE(pending.Cancel(doc, "A", "20040606", "20:15")) << "the first takes it";
@@ -56,18 +56,22 @@ TEST_F(PendingChangesTest, CancelAnswersWhatItsRemovalWillDo) {
     pending.Add(Event("B", "20:15")); // a duplicate by then: dropped, so nothing for a cancel
     EXPECT_TRUE(pending.Cancel(doc, "B", "20040606", "20:15"));
     EXPECT_FALSE(pending.Cancel(doc, "B", "20040606", "20:15"));
-    EXPECT_EQ(doc.m_items.size(), 2u) << "nothing happens before ApplyTo";
+    EXPECT_EQ(doc.Items().size(), 2u) << "nothing happens before ApplyTo";
     EXPECT_EQ(view.updates, 0);
 
     pending.ApplyTo(doc);
-    EXPECT_TRUE(doc.m_items.empty());
+    EXPECT_TRUE(doc.Items().empty());
     EXPECT_TRUE(pending.Empty());
     EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(PendingChangesTest, ChangesAreCarriedOutInTheirOrder) {
-    doc.m_items.push_back(Event("A", "20:15"));
-    pending.Other([](CKoraSchedulerDoc& d) { d.m_items[0]->m_strStation = "A2"; });
+    doc.AppendAsLoaded(Event("A", "20:15"));
+    pending.Other([](CKoraSchedulerDoc& d) {
+        CItem renamed = *d.Items()[0];
+        renamed.m_strStation = "A2";
+        d.ReplaceEvent(d.Items()[0], renamed);
+    });
     pending.Add(Event("A", "20:15")); // no longer a duplicate once A is renamed
     EXPECT_TRUE(pending.Cancel(doc, "A", "20040606", "20:15"));
     pending.Add(Event("D", "22:00"));

@@ -75,11 +75,15 @@ TEST_P(ChangeEventDialogTest, Behaves) {
     } else {
         EXPECT_TRUE(messages.messages.empty());
     }
-    EXPECT_EQ(item.m_nStatus, c.after);
-    EXPECT_TRUE(item.m_dtStart == c.start) << item.m_dtStart.m_dt;
-    EXPECT_TRUE(item.m_dtEnd == c.end) << item.m_dtEnd.m_dt;
-    EXPECT_EQ(item.m_strStation, original.m_strStation);
-    EXPECT_EQ(item.m_strDescription, original.m_strDescription);
+    // The dialog edits a copy: the event itself is the caller's to change.
+    const CItem& edited = dialog.Edited();
+    EXPECT_EQ(edited.m_nStatus, c.after);
+    EXPECT_TRUE(edited.m_dtStart == c.start) << edited.m_dtStart.m_dt;
+    EXPECT_TRUE(edited.m_dtEnd == c.end) << edited.m_dtEnd.m_dt;
+    EXPECT_EQ(edited.m_strStation, original.m_strStation);
+    EXPECT_EQ(edited.m_strDescription, original.m_strDescription);
+    EXPECT_EQ(item.m_nStatus, original.m_nStatus);
+    EXPECT_TRUE(item.m_dtStart == original.m_dtStart);
 }
 
 const COleDateTime kStart = At(2004, 6, 6, 20, 15, 0);

@@ -64,7 +64,7 @@ TEST_F(EventListTest, OverlappingRowsAreMarked) {
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_FALSE(warned(0));
     EXPECT_FALSE(warned(1));
-    EXPECT_EQ(Doc().m_items.size(), 2u) << "a conflict removes nothing by itself";
+    EXPECT_EQ(Doc().Items().size(), 2u) << "a conflict removes nothing by itself";
 }
 
 TEST(StartText, LocaleTextsAndTheSpecialDays) {

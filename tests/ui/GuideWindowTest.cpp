@@ -107,7 +107,7 @@ TEST_F(GuideWindowTest, ADayOfAChannelRecordedAsTheEquivalentEventFile) {
     RecordRow(guide, 1);
     WaitForRecorder();
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
-    ASSERT_EQ(Doc().m_items.size(), 1u);
+    ASSERT_EQ(Doc().Items().size(), 1u);
     EXPECT_EQ(MarkOf(guide, 1), "Scheduled");
     EXPECT_EQ(MarkOf(guide, 0), "");
 
@@ -125,7 +125,7 @@ TEST_F(GuideWindowTest, ADayOfAChannelRecordedAsTheEquivalentEventFile) {
     test::TempFolder::WriteFile(path, file.Text());
     const auto fromFile = Doc().ReadEventFile(path);
     ASSERT_NE(fromFile, nullptr);
-    const CItem& recorded = *Doc().m_items.front();
+    const CItem& recorded = *Doc().Items().front();
     EXPECT_EQ(recorded.m_strStation, fromFile->m_strStation);
     EXPECT_TRUE(recorded.m_dtStart == fromFile->m_dtStart);
     EXPECT_TRUE(recorded.m_dtEnd == fromFile->m_dtEnd);
@@ -139,7 +139,7 @@ TEST_F(GuideWindowTest, ADayOfAChannelRecordedAsTheEquivalentEventFile) {
     RecordRow(guide, 1);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].find("is in the schedule already"), std::string::npos);
-    EXPECT_EQ(Doc().m_items.size(), 1u);
+    EXPECT_EQ(Doc().Items().size(), 1u);
 }
 
 TEST_F(GuideWindowTest, ConflictsShowBeforeRecordingAndChannelsCanBeCorrected) {

@@ -48,7 +48,7 @@ TEST_F(ListCommandsTest, SelectAllThenChangeActsOnTheMarkOnly) {
     EXPECT_EQ(List().SelectedCount(), 4);
     QString station;
     OnNextDialog([&station](QWidget* dialog) {
-        station = static_cast<ChangeEventDialog*>(dialog)->Item()->m_strStation.c_str();
+        station = static_cast<ChangeEventDialog*>(dialog)->Edited().m_strStation.c_str();
         static_cast<ChangeEventDialog*>(dialog)->CancelButton()->click();
     });
     Do(Command::change)->trigger();
@@ -63,7 +63,7 @@ TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndStopsTheR
     Mark(0);
     Do(Command::selectAll)->trigger();
     Do(Command::deleteEvent)->trigger();
-    EXPECT_TRUE(Doc().m_items.empty());
+    EXPECT_TRUE(Doc().Items().empty());
     EXPECT_EQ(List().model()->rowCount(), 0);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(Doc().IsModified());
@@ -76,7 +76,7 @@ TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndStopsTheR
 // The status bar and the tray say what is being recorded, until it stops.
 TEST_F(ListCommandsTest, TurnOffTheRecordedEventStopsIt) {
     StartWithEvents();
-    const QString recording = QString::fromStdString(EventWords::Recording(*Doc().m_items[0]));
+    const QString recording = QString::fromStdString(EventWords::Recording(*Doc().Items()[0]));
     EXPECT_TRUE(recording.startsWith("Recording \"Active\" on A until "))
         << recording.toStdString();
     EXPECT_EQ(Window().statusBar()->currentMessage(), recording);
@@ -84,7 +84,7 @@ TEST_F(ListCommandsTest, TurnOffTheRecordedEventStopsIt) {
     Mark(0);
     Do(Command::turnOff)->trigger();
     WaitForRecorder();
-    EXPECT_EQ(Doc().m_items[0]->m_nStatus, EventStatus::off);
+    EXPECT_EQ(Doc().Items()[0]->m_nStatus, EventStatus::off);
     EXPECT_EQ(recorder.Calls().back(), "9 0");
     EXPECT_EQ(Window().statusBar()->currentMessage(), "Ready");
     EXPECT_EQ(Tray().ToolTip(), "Koravia Scheduler");
@@ -106,7 +106,7 @@ TEST_F(ListCommandsTest, ADoubleClickOnEmptySpaceChangesTheMarkedEvent) {
     Mark(3);
     bool opened = false;
     OnNextDialog([&opened](QWidget* dialog) {
-        opened = static_cast<ChangeEventDialog*>(dialog)->Item()->m_strStation == "D";
+        opened = static_cast<ChangeEventDialog*>(dialog)->Edited().m_strStation == "D";
         static_cast<ChangeEventDialog*>(dialog)->CancelButton()->click();
     });
     Window().resize(600, 400);
@@ -125,7 +125,7 @@ TEST_F(ListCommandsTest, ChangeWritesTheEventMarksModifiedAndRefreshes) {
     });
     Do(Command::change)->trigger();
     EXPECT_TRUE(Doc().IsModified());
-    EXPECT_TRUE(Doc().m_items[1]->m_dtStart == COleDateTime::FromEpochSeconds(kNow + 3660));
+    EXPECT_TRUE(Doc().Items()[1]->m_dtStart == COleDateTime::FromEpochSeconds(kNow + 3660));
 }
 
 TEST_F(ListCommandsTest, ACancelRequestWhileTheChangeDialogIsOpen) {
@@ -133,13 +133,13 @@ TEST_F(ListCommandsTest, ACancelRequestWhileTheChangeDialogIsOpen) {
     Mark(1);
     OnNextDialog([this](QWidget* dialog) {
         // A CancelEvent from the bus, served by the dialog's own loop.
-        const CItem& item = *Doc().m_items[1];
+        const CItem& item = *Doc().Items()[1];
         EXPECT_TRUE(Doc().RemoveEvent(&item));
         Doc().UpdateAllViews();
         static_cast<ChangeEventDialog*>(dialog)->OkButton()->click();
     });
     Do(Command::change)->trigger();
-    EXPECT_EQ(Doc().m_items.size(), 3u);
+    EXPECT_EQ(Doc().Items().size(), 3u);
     ASSERT_FALSE(messages.messages.empty());
     EXPECT_EQ(messages.messages.back(), ChangeEventDialog::kEventGone);
     EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));
@@ -162,10 +162,11 @@ TEST_F(ListCommandsTest, PreviewPostsAndAFailureShowsTheRecordersMessage) {
     recorder.failures[9] = "Disk full";
     Start();
     Schedule({});
-    Doc().m_items.push_back(std::make_unique<CItem>());
-    Doc().m_items[0]->m_nTransportStreamId = 7;
-    Doc().m_items[0]->m_nServiceId = 8;
-    Doc().m_items[0]->m_nStatus = EventStatus::expired;
+    auto event = std::make_unique<CItem>();
+    event->m_nTransportStreamId = 7;
+    event->m_nServiceId = 8;
+    event->m_nStatus = EventStatus::expired;
+    Doc().AppendAsLoaded(std::move(event));
     Doc().UpdateAllViews();
     Mark(0);
     Do(Command::preview)->trigger();
@@ -174,7 +175,7 @@ TEST_F(ListCommandsTest, PreviewPostsAndAFailureShowsTheRecordersMessage) {
     ASSERT_FALSE(messages.messages.empty());
     EXPECT_EQ(messages.messages.back(), "Disk full");
     EXPECT_EQ(messages.icons.back(), IMessageSink::Icon::stop);
-    EXPECT_EQ(Doc().m_items[0]->m_nStatus, EventStatus::expired) << "nothing changes";
+    EXPECT_EQ(Doc().Items()[0]->m_nStatus, EventStatus::expired) << "nothing changes";
 }
 
 // Keeps the keys a widget receives.
@@ -208,7 +209,7 @@ TEST_F(ListCommandsTest, InputWaitsWhileTheRecorderIsCalledAndRunsAfterwards) {
     EXPECT_EQ(frontEnd->InputGate()->Held(), 0u);
     EXPECT_EQ(received.keys, (QStringList{"x", "y", "z"})) << "afterwards, in their order";
     EXPECT_EQ(Window().statusBar()->currentMessage().toStdString(),
-              EventWords::Recording(*Doc().m_items[0]))
+              EventWords::Recording(*Doc().Items()[0]))
         << "the previewed event is being recorded";
     List().removeEventFilter(&received);
 }
@@ -289,7 +290,7 @@ TEST_F(ListKeysTest, TheKeysStayOutOfDialogs) {
     });
     Do(Command::change)->trigger();
     EXPECT_TRUE(tried);
-    EXPECT_EQ(Doc().m_items.size(), 4u);
+    EXPECT_EQ(Doc().Items().size(), 4u);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(List().SelectedCount(), 1);
 }
@@ -305,7 +306,7 @@ TEST_F(ListKeysTest, AKeyWhileTheRecorderIsCalledActsOnceAfterwards) {
     QSignalSpy deletes(Do(Command::deleteEvent), &QAction::triggered);
     QTest::keyClick(&List(), Qt::Key_Delete);
     EXPECT_EQ(deletes.count(), 0) << "held";
-    EXPECT_EQ(Doc().m_items.size(), 4u);
+    EXPECT_EQ(Doc().Items().size(), 4u);
     WaitForRecorder();
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));

@@ -68,8 +68,9 @@ TEST_F(MainWindowTest, ExitRemovesTheIconSavesAndWritesThePlacement) {
     Start();
     Window().close();
     const std::time_t now = std::time(nullptr);
-    Doc().m_items.push_back(std::make_unique<CItem>());
-    Doc().m_items.back()->m_dtStart = COleDateTime::FromEpochSeconds(now);
+    auto event = std::make_unique<CItem>();
+    event->m_dtStart = COleDateTime::FromEpochSeconds(now);
+    Doc().AppendAsLoaded(std::move(event));
     Doc().SetModifiedFlag(true);
     messages.nextAnswer = IMessageSink::Answer::yes;
     const ExitSequence::Result result = Exit();

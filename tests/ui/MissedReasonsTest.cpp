@@ -57,9 +57,9 @@ TEST_F(MissedReasonsTest, AnEventThatEndsWhileTheRecorderIsStillBusyIsMissedForT
     TickAt(t0); // the first turns active: its post takes the recorder's 2 s pause
     ASSERT_TRUE(engine->IsRecorderBusy());
     TickAt(t0 + 6); // the clock goes on while the recorder is busy
-    EXPECT_EQ(Doc().m_items[1]->m_nStatus, EventStatus::active);
+    EXPECT_EQ(Doc().Items()[1]->m_nStatus, EventStatus::active);
     TickAt(t0 + 9);
-    EXPECT_EQ(Doc().m_items[1]->m_nStatus, EventStatus::off);
+    EXPECT_EQ(Doc().Items()[1]->m_nStatus, EventStatus::off);
     ASSERT_EQ(missed.size(), 1u);
     EXPECT_EQ(missed[0].first, "Short");
     EXPECT_EQ(missed[0].second, Reason::recorderBusy);

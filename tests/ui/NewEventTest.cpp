@@ -105,13 +105,13 @@ TEST_F(NewEventTest, TypedOrChosenChannelsBecomeTheEventOfAnEventFile) {
             EXPECT_FALSE(closed);
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0], c.message);
-            EXPECT_EQ(Doc().m_items.size(), events);
+            EXPECT_EQ(Doc().Items().size(), events);
             continue;
         }
         EXPECT_TRUE(closed);
         EXPECT_TRUE(messages.messages.empty());
-        ASSERT_EQ(Doc().m_items.size(), ++events);
-        const CItem& added = *Doc().m_items.back();
+        ASSERT_EQ(Doc().Items().size(), ++events);
+        const CItem& added = *Doc().Items().back();
         EXPECT_EQ(added.m_strStation, "Das Erste HD");
         EXPECT_EQ(added.m_strTitle, c.title);
         EXPECT_EQ(added.m_nTransportStreamId, 1019);
@@ -148,7 +148,7 @@ TEST_F(NewEventTest, CancelAddsNothingAndTheNoteTellsWhereEventsUsuallyComeFrom)
     Window().Action(Command::create)->trigger();
     EXPECT_EQ(note.toStdString(), NewEventDialog::kFrontEndNote);
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_TRUE(Doc().m_items.empty());
+    EXPECT_TRUE(Doc().Items().empty());
 }
 
 TEST_F(NewEventTest, Screenshots) {

@@ -55,17 +55,17 @@ TEST_F(RecordingPaddingTest, TheClockRecordsFromFiveMinutesBeforeUntilTenAfter) 
         // Read before waiting: while the recorder is called the engine's own one-second
         // timer may tick again at the same made-up time (a slow, sanitised build) and move
         // the event on.
-        EXPECT_EQ(Doc().m_items[0]->m_nStatus, step.news) << step.now - start;
+        EXPECT_EQ(Doc().Items()[0]->m_nStatus, step.news) << step.now - start;
         WaitForRecorder(); // far apart: each post is done before the next tick
         if (step.now == start - 301) {
             // Within its late minutes at the first tick: recorded, not missed.
-            EXPECT_EQ(Doc().m_items[1]->m_nStatus, EventStatus::active);
+            EXPECT_EQ(Doc().Items()[1]->m_nStatus, EventStatus::active);
         }
     }
     EXPECT_TRUE(missed.empty());
     EXPECT_FALSE(recorder.Calls().empty()) << "the recorder was driven";
-    EXPECT_EQ(Doc().m_items[0]->m_dtStart, COleDateTime::FromEpochSeconds(start));
-    EXPECT_EQ(Doc().m_items[0]->m_dtEnd, COleDateTime::FromEpochSeconds(end));
+    EXPECT_EQ(Doc().Items()[0]->m_dtStart, COleDateTime::FromEpochSeconds(start));
+    EXPECT_EQ(Doc().Items()[0]->m_dtEnd, COleDateTime::FromEpochSeconds(end));
 }
 
 TEST_F(RecordingPaddingTest, TheMachineIsWokenAndKeptAwakeForThePaddedTimes) {

@@ -34,8 +34,8 @@ SYSTEMTIME Shown(const COleDateTime& value) {
 
 } // namespace
 
-ChangeEventDialog::ChangeEventDialog(CItem& item, IMessageSink& messages, QWidget* parent)
-    : PictureDialog(QStringLiteral("change-event"), parent), m_pItem(&item), m_messages(&messages) {
+ChangeEventDialog::ChangeEventDialog(const CItem& item, IMessageSink& messages, QWidget* parent)
+    : PictureDialog(QStringLiteral("change-event"), parent), m_edited(item), m_messages(&messages) {
     if (dynamic_cast<QtMessageSink*>(&messages) != nullptr) {
         // A box over the main window would bring that window to the front and put this
         // dialog behind it.
@@ -182,7 +182,7 @@ void ChangeEventDialog::PickerChanged() {
 }
 
 void ChangeEventDialog::EventRemoved() {
-    m_pItem = nullptr;
+    m_removed = true;
 }
 
 COleDateTime ChangeEventDialog::Composed(const QDateEdit* date, const QTimeEdit* time) const {
@@ -201,14 +201,14 @@ void ChangeEventDialog::accept() {
         m_messages->ShowMessage(kEndNotAfterStart, IMessageSink::Icon::exclamation);
         return; // the dialog stays open with the user's entries
     }
-    if (m_pItem == nullptr) {
+    if (m_removed) {
         m_messages->ShowMessage(kEventGone, IMessageSink::Icon::information);
         reject();
         return;
     }
-    m_pItem->m_dtStart = start;
-    m_pItem->m_dtEnd = end;
-    m_pItem->m_nStatus = static_cast<EventStatus>(m_status->currentIndex());
+    m_edited.m_dtStart = start;
+    m_edited.m_dtEnd = end;
+    m_edited.m_nStatus = static_cast<EventStatus>(m_status->currentIndex());
     QDialog::accept();
 }
 

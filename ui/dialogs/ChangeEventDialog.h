@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CItem.h"
 #include "core/COleDateTime.h"
 #include "core/NewEvent.h"
 #include "ui/QtMessageSink.h"
@@ -15,16 +16,16 @@ class QTimeEdit;
 
 namespace kora {
 
-class CItem;
 class DialogUnits;
 class IMessageSink;
 
 // The Change Event dialog: moves an event's start and end and sets its state; station
 // and description are shown, not edited. The start and end are composed from the date
-// of a date picker and the time of a time picker only. OK checks that the end lies
-// after the start, then writes start, end and state into the event; Cancel and the close
+// of a date picker and the time of a time picker only. The dialog edits a copy of the
+// event: OK checks that the end lies after the start, then writes start, end and state
+// into the copy (Edited()), which the caller applies to the schedule; Cancel and the close
 // box change nothing. Any change of a picker turns the state "expired" into "on" in the
-// list (the event learns of it only through OK).
+// list.
 //
 // The event may leave the schedule while the dialog is open (a cancel request from the
 // bus): whoever removes it calls EventRemoved, after which OK writes nothing and tells
@@ -42,9 +43,10 @@ public:
         "This event was removed from the schedule while you were changing it, so nothing "
         "was changed.";
 
-    ChangeEventDialog(CItem& item, IMessageSink& messages, QWidget* parent = nullptr);
+    ChangeEventDialog(const CItem& item, IMessageSink& messages, QWidget* parent = nullptr);
 
-    const CItem* Item() const { return m_pItem; }
+    // The event as the dialog has it: the values it was opened with until OK is accepted.
+    const CItem& Edited() const { return m_edited; }
     // The event has been removed (and is about to be deleted).
     void EventRemoved();
 
@@ -72,7 +74,8 @@ private:
     void PickerChanged();
     COleDateTime Composed(const QDateEdit* date, const QTimeEdit* time) const;
 
-    CItem* m_pItem;
+    CItem m_edited;
+    bool m_removed = false;
     std::optional<QtMessageSink> m_boxes; // boxes over this dialog, when boxes are given
     IMessageSink* m_messages;
     QDateEdit* m_startDate;

@@ -70,20 +70,20 @@ void EventListView::HeaderClicked(int column) {
     emit sortChanged(column, ascending);
 }
 
-CItem* EventListView::MarkedEvent() const {
+const CItem* EventListView::MarkedEvent() const {
     if (!m_mark.isValid()) {
         return nullptr;
     }
     return m_model.EventAt(m_proxy->mapToSource(m_mark).row());
 }
 
-std::vector<CItem*> EventListView::SelectedEvents() const {
-    std::vector<CItem*> events;
+std::vector<const CItem*> EventListView::SelectedEvents() const {
+    std::vector<const CItem*> events;
     QModelIndexList rows = selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
-        if (CItem* item = m_model.EventAt(m_proxy->mapToSource(row).row())) {
+        if (const CItem* item = m_model.EventAt(m_proxy->mapToSource(row).row())) {
             events.push_back(item);
         }
     }

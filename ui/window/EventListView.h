@@ -24,9 +24,9 @@ public:
     bool SortAscending() const { return m_ascending; }
 
     // The event of the row holding the selection mark, or null.
-    CItem* MarkedEvent() const;
+    const CItem* MarkedEvent() const;
     // The events of the selected rows, top to bottom.
-    std::vector<CItem*> SelectedEvents() const;
+    std::vector<const CItem*> SelectedEvents() const;
     int SelectedCount() const;
     void SelectAllRows();
     // Starts a selection on a row, as a click does (for the commands' tests).

@@ -63,24 +63,31 @@ void ListCommands::Create() {
 }
 
 void ListCommands::Change() {
-    CItem* item = m_list.MarkedEvent();
+    const CItem* item = m_list.MarkedEvent();
     if (item == nullptr) {
         return;
     }
     ChangeEventDialog dialog(*item, m_messages);
     // A cancel request may remove the event while the dialog is open (its loop serves the
-    // bus): the dialog lets go of it then.
+    // bus): the dialog then says so at OK. The edited copy is applied by identity, so an
+    // event gone meanwhile is simply not found. Applied later (behind the recorder), the
+    // address may meanwhile hold an event added since: its station and start tell.
     const EventRemovalWatch watch(m_engine.Document(), item, [&dialog] { dialog.EventRemoved(); });
     if (dialog.exec() == QDialog::Accepted) {
-        m_engine.ChangeSchedule([](CKoraSchedulerDoc& doc) {
-            doc.SetModifiedFlag(true);
-            doc.UpdateAllViews();
+        m_engine.ChangeSchedule([item, station = item->m_strStation, start = item->m_dtStart,
+                                 edited = dialog.Edited()](CKoraSchedulerDoc& doc) {
+            const ScheduleItems items = doc.Items();
+            if (std::find(items.begin(), items.end(), item) != items.end() &&
+                CKoraSchedulerDoc::IsSameEvent(*item, station, start) &&
+                doc.ReplaceEvent(item, edited)) {
+                doc.UpdateAllViews();
+            }
         });
     }
 }
 
 void ListCommands::Delete() {
-    const std::vector<CItem*> selected = m_list.SelectedEvents();
+    const std::vector<const CItem*> selected = m_list.SelectedEvents();
     if (selected.empty()) {
         return;
     }
@@ -112,14 +119,9 @@ void ListCommands::TurnOff() {
         return;
     }
     m_engine.ChangeSchedule([marked](CKoraSchedulerDoc& doc) {
-        const auto it = std::find_if(doc.m_items.begin(), doc.m_items.end(),
-                                     [marked](const auto& item) { return item.get() == marked; });
-        if (it == doc.m_items.end()) {
-            return;
+        if (doc.SetStatus(marked, EventStatus::off)) {
+            doc.UpdateAllViews();
         }
-        (*it)->m_nStatus = EventStatus::off;
-        doc.SetModifiedFlag(true);
-        doc.UpdateAllViews();
     });
 }
 

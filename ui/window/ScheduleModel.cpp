@@ -29,9 +29,9 @@ ScheduleModel::~ScheduleModel() {
 void ScheduleModel::OnUpdate() {
     beginResetModel();
     m_rows.clear();
-    m_rows.reserve(m_doc.m_items.size());
-    for (const auto& item : m_doc.m_items) {
-        m_rows.push_back(item.get());
+    m_rows.reserve(m_doc.Items().size());
+    for (const auto& item : m_doc.Items()) {
+        m_rows.push_back(item);
     }
     endResetModel();
 }
@@ -54,7 +54,7 @@ int ScheduleModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
 }
 
-CItem* ScheduleModel::EventAt(int row) const {
+const CItem* ScheduleModel::EventAt(int row) const {
     return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)]
                                                              : nullptr;
 }

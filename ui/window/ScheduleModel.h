@@ -36,7 +36,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    CItem* EventAt(int row) const;
+    const CItem* EventAt(int row) const;
     // Rows of events that overlap another one are marked (a warning image in the
     // "Status" column, the other event named in the row's tooltip). Null: none.
     void SetConflicts(const class ConflictWatch* conflicts);
@@ -48,7 +48,7 @@ public:
 
 private:
     CKoraSchedulerDoc& m_doc;
-    std::vector<CItem*> m_rows;
+    std::vector<const CItem*> m_rows;
     QIcon m_on;
     QIcon m_off;
     QIcon m_active;
