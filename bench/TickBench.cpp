@@ -1,5 +1,6 @@
 // One scheduler tick over 10,000 events of which none changes state, with the heap
-// allocations it makes counted.
+// allocations it makes counted: as every second sees it (the moments kept), and after a
+// change of the schedule (one whole pass).
 #include "bench/HeapCounter.h"
 #include "bench/NullServices.h"
 #include "core/CKoraSchedulerDoc.h"
@@ -80,6 +81,28 @@ void BM_TickWithoutChanges(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TickWithoutChanges)->Unit(benchmark::kMicrosecond);
+
+// The same tick when the schedule changed since the last one (an expired event set expired
+// again): no moment kept, so one whole pass, which also finds the next moments.
+void BM_TickPassAfterAChange(benchmark::State& state) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    NullSink sink;
+    NullStorage storage;
+    kora::CKoraSchedulerDoc doc(sink, storage, nullptr);
+    FillSchedule(doc);
+    SilentChime chime;
+    kora::SchedulerTick tick(chime);
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        doc.SetStatusAt(1, kora::EventStatus::expired);
+        changes += tick.OnTimer(1, doc, kora::COleDateTime::FromEpochSeconds(kNow)) ? 1 : 0;
+    }
+    if (changes != 0) {
+        state.SkipWithError("a state changed");
+    }
+}
+BENCHMARK(BM_TickPassAfterAChange)->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same start and end values and states in one flat array, with the
 // same rules as plain double comparisons. The tick's cost over this is what the event

@@ -32,62 +32,73 @@ bool SchedulerTick::OnTimer(unsigned timerId, CKoraSchedulerDoc& doc, const COle
     const double startLine = current + static_cast<double>(padding.startEarlySeconds) / 86400.0;
     const double endLine = current - static_cast<double>(padding.endLateSeconds) / 86400.0;
     const bool stored = startLine >= 1.0 && endLine >= 1.0;
-    if (m_next.revision != 0 && m_next.revision == doc.Revision() && m_next.stored == stored &&
-        endLine <= m_next.end && startLine <= m_next.start) {
+    if (m_rowsRevision == 0 || m_rowsRevision != doc.Revision() || m_rowsStored != stored) {
+        if (stored) {
+            MakeRows(doc, true, [](DATE dt) { return dt; });
+        } else {
+            MakeRows(doc, false, &COleDateTime::DoubleFromDate);
+        }
+    } else if (endLine <= m_nextEnd && startLine <= m_nextStart) {
         return false; // nothing can fire before those moments
     }
-    return stored ? Step(
-                        doc, startLine, endLine, true, [](DATE dt) { return dt; }, moves)
-                  : Step(doc, startLine, endLine, false, &COleDateTime::DoubleFromDate, moves);
+    return Step(doc, startLine, endLine, moves);
 }
 
 template <typename ToScale>
-bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine, bool stored,
-                         ToScale toScale, std::vector<Transition>* moves) {
+void SchedulerTick::MakeRows(const CKoraSchedulerDoc& doc, bool stored, ToScale toScale) {
+    m_rows.clear(); // keeps its room: the same schedule again allocates nothing
+    for (const CItem* item : doc.Items()) {
+        m_rows.push_back({toScale(item->m_dtStart.m_dt), toScale(item->m_dtEnd.m_dt),
+                          item->m_nStatus, item->m_dtStart.m_status == COleDateTime::valid,
+                          item->m_dtEnd.m_status == COleDateTime::valid});
+    }
+    m_rowsRevision = doc.Revision();
+    m_rowsStored = stored;
+}
+
+bool SchedulerTick::Step(CKoraSchedulerDoc& doc, double startLine, double endLine,
+                         std::vector<Transition>* moves) {
     // The same pass finds the next moments from the states as they are after it.
     constexpr double kNever = std::numeric_limits<double>::infinity();
     double nextEnd = kNever;
     double nextStart = kNever;
     bool changed = false;
-    const ScheduleItems items = doc.Items();
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        const CItem& item = *items[index];
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        Row& row = m_rows[index];
         // The state is tested before the times; the outcome is the same and an expired
         // event costs nothing.
-        const EventStatus status = item.m_nStatus;
+        const EventStatus status = row.status;
         if (status == EventStatus::expired) {
             continue;
         }
-        const bool endValid = item.m_dtEnd.m_status == COleDateTime::valid;
-        const double end = toScale(item.m_dtEnd.m_dt);
-        const bool startValid = item.m_dtStart.m_status == COleDateTime::valid;
         EventStatus after = status;
-        if (endValid && end < endLine) {
+        if (row.endValid && row.end < endLine) {
             after = status == EventStatus::active ? EventStatus::off : EventStatus::expired;
-        } else if (status == EventStatus::on && endValid && endLine < end && startValid &&
-                   toScale(item.m_dtStart.m_dt) < startLine) {
+        } else if (status == EventStatus::on && row.endValid && endLine < row.end &&
+                   row.startValid && row.start < startLine) {
             // Only an event whose end has not passed can start, so this is the else.
             after = EventStatus::active;
         }
         if (after != status) {
+            row.status = after;
             doc.SetStatusAt(index, after);
             changed = true;
             if (moves != nullptr) {
-                moves->push_back({&item, status, after});
+                moves->push_back({doc.Items()[index], status, after});
             }
         }
         // A value that is not a number never fires, and never counts as the least here.
-        if (after != EventStatus::expired && endValid && end < nextEnd) {
-            nextEnd = end;
+        if (after != EventStatus::expired && row.endValid && row.end < nextEnd) {
+            nextEnd = row.end;
         }
-        if (after == EventStatus::on && endValid && startValid) {
-            const double start = toScale(item.m_dtStart.m_dt);
-            if (start < nextStart) {
-                nextStart = start;
-            }
+        if (after == EventStatus::on && row.endValid && row.startValid && row.start < nextStart) {
+            nextStart = row.start;
         }
     }
-    m_next = {doc.Revision(), stored, nextEnd, nextStart};
+    // The table follows the moves made here, which are the document's only changes since.
+    m_rowsRevision = doc.Revision();
+    m_nextEnd = nextEnd;
+    m_nextStart = nextStart;
     if (changed) {
         // Marked before the refresh: a refresh that fails (the recorder) must not let the
         // state changes be lost at exit.

@@ -16,12 +16,12 @@ class IChime;
 // The once-a-second clock: plays the hourly chime and moves every event's state by its
 // start and end. When a state changed it marks the schedule modified and asks the views
 // to refresh (which is where the recorder is driven). A tick that changes nothing
-// allocates nothing.
+// allocates nothing (a change of the schedule may, once, to make room for more events).
 //
-// It keeps, for the schedule's revision, the earliest end of an event that is not expired
-// and the earliest start of an event that is on. Until the clock's lines pass one of them
-// no rule can fire, and a tick returns without looking at the events; a clock set back
-// only moves the lines further from them.
+// It keeps, for the schedule's revision, a flat table of what the rules read, with the
+// earliest end of an event that is not expired and the earliest start of an event that
+// is on. Until the clock's lines pass one of them no rule can fire, and a tick returns
+// without looking at the events; a clock set back only moves the lines further from them.
 class SchedulerTick {
 public:
     static constexpr unsigned kTimerId = 1;
@@ -46,25 +46,34 @@ public:
     int LastChimedHour() const { return m_nLastChimedHour; }
 
 private:
+    // What the rules read of one event, on the scale of the lines, in document order: a
+    // flat table that a pass reads far faster than the events themselves.
+    struct Row {
+        double start;
+        double end;
+        EventStatus status;
+        bool startValid;
+        bool endValid;
+    };
+
+    // The table for the document's revision on this scale, made anew when either moved.
+    template <typename ToScale>
+    void MakeRows(const CKoraSchedulerDoc& doc, bool stored, ToScale toScale);
     // The state rules over every event: an event has ended when its end lies before
     // `endLine` and has begun when its start lies before `startLine` (the current time
-    // moved by the padding, so that the loop pads nothing). toScale brings a stored value
-    // to the scale of the lines.
-    template <typename ToScale>
-    bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine, bool stored,
-              ToScale toScale, std::vector<Transition>* moves);
-
-    // The earliest moments at which a rule can fire, on one scale, for one revision.
-    struct NextDue {
-        std::uint64_t revision = 0; // 0: none kept (no document has revision 0 once changed)
-        bool stored = false;        // on the stored scale, else on the continuous one
-        double end = 0;
-        double start = 0;
-    };
+    // moved by the padding, so that the loop pads nothing).
+    bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine,
+              std::vector<Transition>* moves);
 
     IChime& m_chime;
     int m_nLastChimedHour = -1;
-    NextDue m_next;
+    std::vector<Row> m_rows;
+    std::uint64_t m_rowsRevision = 0; // 0: none made (a changed document is never at 0)
+    bool m_rowsStored = false;        // on the stored scale, else on the continuous one
+    // The earliest end of an event not expired and start of an event that is on: until a
+    // line passes one of them no rule can fire.
+    double m_nextEnd = 0;
+    double m_nextStart = 0;
 };
 
 } // namespace kora

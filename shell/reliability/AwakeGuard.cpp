@@ -79,14 +79,30 @@ void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
     if (!zoneMoved && m_momentsMade && m_momentsRevision == m_doc.Revision()) {
         return;
     }
-    // A state move or an added event leaves the others where they were: their moments
-    // are taken over instead of being worked out again.
+    m_answer.valid = false;
+    const ScheduleItems items = m_doc.Items();
+    if (!zoneMoved && m_momentsMade && items.size() == m_moments.size()) {
+        // Mostly a state moved: the same events with the same times keep their moments,
+        // and nothing needs to be made.
+        std::size_t index = 0;
+        while (index < items.size() && m_moments[index].item == items[index] &&
+               m_moments[index].localStart == items[index]->m_dtStart.m_dt &&
+               m_moments[index].localEnd == items[index]->m_dtEnd.m_dt) {
+            m_moments[index].status = items[index]->m_nStatus;
+            ++index;
+        }
+        if (index == items.size()) {
+            m_momentsRevision = m_doc.Revision();
+            return;
+        }
+    }
+    // An added or removed event leaves the others where they were: their moments are
+    // taken over instead of being worked out again.
     std::vector<Moments> before;
     before.swap(m_moments);
     if (zoneMoved) {
         before.clear();
     }
-    const ScheduleItems items = m_doc.Items();
     m_moments.reserve(items.size());
     std::size_t cursor = 0;
     for (const CItem* item : items) {
@@ -105,10 +121,11 @@ void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
         if (cursor < before.size() && before[cursor].item == item &&
             before[cursor].localStart == localStart && before[cursor].localEnd == localEnd) {
             m_moments.push_back(before[cursor]);
+            m_moments.back().status = item->m_nStatus;
             ++cursor;
             continue;
         }
-        Moments moments{item, localStart, localEnd, 0, 0, false};
+        Moments moments{item, localStart, localEnd, 0, 0, item->m_nStatus, false};
         const auto start = UtcOf(item->m_dtStart);
         const auto end = UtcOf(item->m_dtEnd);
         if (start && end) {
@@ -120,7 +137,6 @@ void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
     }
     m_momentsRevision = m_doc.Revision();
     m_momentsMade = true;
-    m_answer.valid = false;
 }
 
 void AwakeGuard::Update(std::int64_t nowUtc) {
@@ -145,7 +161,7 @@ void AwakeGuard::FindAnswer(std::int64_t nowUtc, std::int64_t lead, const Paddin
     // The answer holds until the clock reaches a start less the lead or an end to come.
     std::int64_t until = std::numeric_limits<std::int64_t>::max();
     for (const Moments& moments : m_moments) {
-        const EventStatus status = moments.item->m_nStatus;
+        const EventStatus status = moments.status;
         if (!moments.known || status == EventStatus::expired || status == EventStatus::off) {
             continue;
         }

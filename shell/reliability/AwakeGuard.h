@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EventStatus.h"
 #include "core/Padding.h"
 #include "shell/reliability/WakeAlarm.h"
 
@@ -69,7 +70,8 @@ private:
         double localEnd = 0;
         std::int64_t start = 0;
         std::int64_t end = 0;
-        bool known = false; // both times have a moment
+        EventStatus status = EventStatus::expired; // as of the revision of the moments
+        bool known = false;                        // both times have a moment
     };
     // What Update found, and from when until when it holds.
     struct Answer {
