@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IChime.h"
 #include "core/IMessageSink.h"
 #include "core/IScheduleStorage.h"
 
@@ -18,6 +19,11 @@ public:
         return std::nullopt;
     }
     std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }
+};
+
+class SilentChime : public IChime {
+public:
+    void Play() override {}
 };
 
 } // namespace kora::bench

@@ -16,11 +16,7 @@ namespace {
 
 using kora::bench::NullSink;
 using kora::bench::NullStorage;
-
-class SilentChime : public kora::IChime {
-public:
-    void Play() override {}
-};
+using kora::bench::SilentChime;
 
 // 6 June 2004 20:30:15 UTC, not in a minute 0.
 constexpr std::int64_t kNow = 1086553815;
@@ -54,7 +50,10 @@ void FillSchedule(kora::CKoraSchedulerDoc& doc) {
     }
 }
 
-void BM_TickWithoutChanges(benchmark::State& state) {
+// Ticks at the same second over and over; with `changeFirst` the schedule changes before
+// each (an expired event set expired again), so that no moment is kept and the tick makes
+// one whole pass, which also finds the next moments.
+void TickOver(benchmark::State& state, bool changeFirst) {
     setenv("TZ", "UTC0", 1);
     tzset();
     NullSink sink;
@@ -67,6 +66,9 @@ void BM_TickWithoutChanges(benchmark::State& state) {
     std::size_t allocations = 0;
     std::size_t changes = 0;
     for (auto _ : state) {
+        if (changeFirst) {
+            doc.SetStatusAt(1, kora::EventStatus::expired);
+        }
         kora::bench::HeapCounter::Start();
         // The current time is taken in every tick, so it is part of the cost.
         const bool changed = tick.OnTimer(1, doc, kora::COleDateTime::FromEpochSeconds(kNow));
@@ -80,27 +82,14 @@ void BM_TickWithoutChanges(benchmark::State& state) {
     state.counters["allocations_per_tick"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
+
+void BM_TickWithoutChanges(benchmark::State& state) {
+    TickOver(state, false);
+}
 BENCHMARK(BM_TickWithoutChanges)->Unit(benchmark::kMicrosecond);
 
-// The same tick when the schedule changed since the last one (an expired event set expired
-// again): no moment kept, so one whole pass, which also finds the next moments.
 void BM_TickPassAfterAChange(benchmark::State& state) {
-    setenv("TZ", "UTC0", 1);
-    tzset();
-    NullSink sink;
-    NullStorage storage;
-    kora::CKoraSchedulerDoc doc(sink, storage, nullptr);
-    FillSchedule(doc);
-    SilentChime chime;
-    kora::SchedulerTick tick(chime);
-    std::size_t changes = 0;
-    for (auto _ : state) {
-        doc.SetStatusAt(1, kora::EventStatus::expired);
-        changes += tick.OnTimer(1, doc, kora::COleDateTime::FromEpochSeconds(kNow)) ? 1 : 0;
-    }
-    if (changes != 0) {
-        state.SkipWithError("a state changed");
-    }
+    TickOver(state, true);
 }
 BENCHMARK(BM_TickPassAfterAChange)->Unit(benchmark::kMicrosecond);
 

@@ -33,11 +33,7 @@ namespace {
 
 using kora::bench::NullSink;
 using kora::bench::NullStorage;
-
-class SilentChime : public kora::IChime {
-public:
-    void Play() override {}
-};
+using kora::bench::SilentChime;
 
 class StepClock : public kora::IClock {
 public:

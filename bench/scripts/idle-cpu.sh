@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The CPU time (every thread's time on a CPU, from /proc/PID/task/*/schedstat, to the
-# nanosecond) an idle scheduler (KoraScheduler
-# --headless) uses over MINUTES minutes with 10,000 events in its schedule, beside one with
-# none, run side by side: each its own private session bus, XDG folders and recorder
+# nanosecond) that an idle scheduler (KoraScheduler --headless) uses over MINUTES minutes
+# with 10,000 events in its schedule, beside one with none, run side by side: each its own private session bus, XDG folders and recorder
 # stand-in. Of the 10,000 events half are expired, in the past, and half are on, starting 1
 # to 30 days after the run, so nothing falls due. The window opens once both own their bus
 # name (start-up, reading the schedule included, is printed apart). Prints each one's CPU

@@ -7,7 +7,11 @@ void InterruptibleSleeper::Sleep(std::chrono::milliseconds duration) {
         m_observer(duration);
     }
     bool interrupted = false;
-    {
+    if (m_time != nullptr) {
+        m_time->Sleep(duration);
+        const std::lock_guard lock(m_mutex);
+        interrupted = m_interrupted;
+    } else {
         std::unique_lock lock(m_mutex);
         const auto until = std::chrono::steady_clock::now() + duration;
         m_wake.wait_until(lock, until, [this] { return m_interrupted; });

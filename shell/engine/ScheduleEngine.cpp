@@ -24,7 +24,7 @@ ScheduleEngine::ScheduleEngine(const Services& services, QObject* parent)
       m_recordingOptions(
           std::make_unique<CSfxRecordingOptions>(services.profile, &services.messages)),
       m_chime(services.chime, *this), m_tick(m_chime),
-      m_sleeper([this](std::chrono::milliseconds pause) { PauseChanged(pause); }),
+      m_sleeper([this](std::chrono::milliseconds pause) { PauseChanged(pause); }, services.pauses),
       m_client(services.recorderBus, m_sleeper), m_timer(services.clock), m_worker(this) {
     m_doc.AddView(this);
     connect(&m_timer, &SecondTimer::tick, this, &ScheduleEngine::Tick);

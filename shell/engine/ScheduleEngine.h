@@ -56,6 +56,9 @@ public:
         AutostartEntry* autostart; // null: no autostart entry is written or removed
         IRecorderBus& recorderBus; // used from the worker thread
         CKoraSchedulerDoc::ReaderFactory makeReader;
+        // Where the recorder's pauses are waited out (on the worker thread); null: in real
+        // time. Tests pass one that returns at once.
+        ISleeper* pauses = nullptr;
     };
 
     // What the first update does besides the engine's own steps.

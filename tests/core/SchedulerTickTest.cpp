@@ -2,6 +2,7 @@
 
 #include "core/CKoraSchedulerDoc.h"
 #include "core/IChime.h"
+#include "tests/support/NoStorage.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -16,16 +17,6 @@ class CountingChime : public IChime {
 public:
     void Play() override { ++plays; }
     int plays = 0;
-};
-
-// The tick needs no storage or reader; this one is never asked.
-class NoStorage : public IScheduleStorage {
-public:
-    ScheduleLoadResult Load(const std::string&) override { return {}; }
-    std::optional<std::string> Save(const std::string&, const CItemArray&) override {
-        return std::nullopt;
-    }
-    std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }
 };
 
 COleDateTime At(int hour, int minute, int second, int day = 6) {
@@ -49,7 +40,7 @@ protected:
     }
 
     test::RecordingMessageSink messages;
-    NoStorage storage;
+    test::NoStorage storage;
     CKoraSchedulerDoc doc;
     test::RecordingView view;
     CountingChime chime;

@@ -7,6 +7,7 @@
 #include "shell/reliability/PowerGuard.h"
 #include "store/CSfxRecordingOptions.h"
 #include "tests/support/MemoryProfile.h"
+#include "tests/support/NoStorage.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -18,24 +19,23 @@
 namespace kora {
 namespace {
 
-class NoStorage : public IScheduleStorage {
-public:
-    ScheduleLoadResult Load(const std::string&) override { return {}; }
-    std::optional<std::string> Save(const std::string&, const CItemArray&) override {
-        return std::nullopt;
-    }
-    std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }
+// A schedule, the recording options and a power guard without a system bus, in the
+// zone `TZ` (set by the test).
+class AwakeGuardTest : public ::testing::Test {
+protected:
+    AwakeGuardTest() : options(profile, nullptr), doc(messages, storage, nullptr) {}
+
+    test::ScopedEnvironment env;
+    test::RecordingMessageSink messages;
+    test::NoStorage storage;
+    test::MemoryProfile profile;
+    CSfxRecordingOptions options;
+    CKoraSchedulerDoc doc;
+    PowerGuard power{QDBusConnection(QStringLiteral("none"))};
 };
 
-TEST(AwakeGuardTest, KeptAnswersAreThoseOfAGuardThatKeepsNothing) {
-    test::ScopedEnvironment env;
+TEST_F(AwakeGuardTest, KeptAnswersAreThoseOfAGuardThatKeepsNothing) {
     env.Set("TZ", "Europe/Berlin");
-    test::RecordingMessageSink messages;
-    NoStorage storage;
-    test::MemoryProfile profile;
-    CSfxRecordingOptions options(profile, nullptr);
-    CKoraSchedulerDoc doc(messages, storage, nullptr);
-    PowerGuard power(QDBusConnection(QStringLiteral("none")));
     AwakeGuard kept(doc, options, power, std::string());
 
     std::mt19937 random(1712);
@@ -104,15 +104,8 @@ TEST(AwakeGuardTest, KeptAnswersAreThoseOfAGuardThatKeepsNothing) {
 
 // The kept answer holds only forwards: a clock set back before the moment it was found at
 // looks again (here, back into a recording that had ended).
-TEST(AwakeGuardTest, AClockSetBackLooksAgain) {
-    test::ScopedEnvironment env;
+TEST_F(AwakeGuardTest, AClockSetBackLooksAgain) {
     env.Set("TZ", "UTC0");
-    test::RecordingMessageSink messages;
-    NoStorage storage;
-    test::MemoryProfile profile;
-    CSfxRecordingOptions options(profile, nullptr);
-    CKoraSchedulerDoc doc(messages, storage, nullptr);
-    PowerGuard power(QDBusConnection(QStringLiteral("none")));
     AwakeGuard guard(doc, options, power, std::string());
     const std::int64_t start = 1'100'000'000; // in the past: no alarm is ever armed
     auto item = std::make_unique<CItem>();
