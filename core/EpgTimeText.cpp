@@ -8,7 +8,7 @@
 
 namespace kora {
 
-std::int32_t EpgTimeText::DecimalValue(std::string_view text) {
+std::optional<std::int32_t> EpgTimeText::ScanDecimal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
         ++i;
@@ -17,6 +17,9 @@ std::int32_t EpgTimeText::DecimalValue(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
+    }
+    if (i == text.size() || text[i] < '0' || text[i] > '9') {
+        return std::nullopt;
     }
     constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
     std::int64_t value = 0;
@@ -30,6 +33,10 @@ std::int32_t EpgTimeText::DecimalValue(std::string_view text) {
         return static_cast<std::int32_t>(-value);
     }
     return static_cast<std::int32_t>(value > kLimit ? kLimit : value);
+}
+
+std::int32_t EpgTimeText::DecimalValue(std::string_view text) {
+    return ScanDecimal(text).value_or(0);
 }
 
 std::string_view EpgTimeText::Piece(std::string_view text, std::size_t first, std::size_t length) {

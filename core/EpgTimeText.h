@@ -18,6 +18,9 @@ public:
     // white space skipped, one optional sign, digits up to the first non-digit, 0 when
     // there are none; beyond the 32-bit range the nearest limit.
     static std::int32_t DecimalValue(std::string_view text);
+    // The same, but nothing when no digit follows the white space and the sign (as sscanf
+    // with "%d" reads a number).
+    static std::optional<std::int32_t> ScanDecimal(std::string_view text);
 
     // `length` bytes from byte `first` (0-based); shortened at the end of the text, empty
     // when it starts past it.
