@@ -21,7 +21,6 @@ public:
 
     void ShowWith(IMessageSink& shown) { m_shown = &shown; }
     void SessionEnds() { m_ending = true; }
-    bool IsEnding() const { return m_ending; }
 
 private:
     IMessageSink* m_shown;

@@ -27,7 +27,6 @@ public:
 
     Result TryAcquire(std::string& why);
     void Release();
-    bool IsHeld() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
 
 private:

@@ -167,7 +167,6 @@ public:
     // The event the recorder was told to record last, as it stood after the calls; none
     // when nothing is being recorded.
     const std::optional<CItem>& RecordedEvent() const { return m_recordedEvent; }
-    bool IsClockRunning() const { return m_timer.IsActive(); }
 
     // A tick this long after the one before means the machine slept or the process was
     // stopped meanwhile.

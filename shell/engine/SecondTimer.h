@@ -22,7 +22,6 @@ public:
 
     void Start();
     void Stop();
-    bool IsActive() const { return m_timer.isActive(); }
 
 signals:
     void tick();

@@ -30,13 +30,10 @@ public:
 
     // Holds the block inhibitor with this reason, or releases it (nothing due).
     void SetDue(const std::optional<QString>& reason);
-    bool IsBlocking() const { return m_block.isValid(); }
-    const QString& BlockReason() const { return m_blockReason; }
     // Takes the delay inhibitor (at start and on resume).
     void TakeDelay();
     // Lets the machine go on going down: the scheduler has done what it must.
     void ReleaseDelay();
-    bool HasDelay() const { return m_delay.isValid(); }
 
 signals:
     // The machine is about to sleep (true) or shut down (false).

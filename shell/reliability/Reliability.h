@@ -47,7 +47,6 @@ public:
 
     const ConflictWatch& Conflicts() const { return *m_conflicts; }
     AwakeGuard& Awake() { return *m_awake; }
-    PowerGuard& Power() { return *m_power; }
 
     static QString PolkitHint();
 

@@ -33,7 +33,6 @@ public:
     void MarkRow(int row);
     // Selects the event with this station and start, if it is in the list.
     void SelectEvent(const std::string& station, double start);
-    ScheduleSortProxy& Proxy() { return *m_proxy; }
 
 signals:
     // The user clicked a header: the column and direction chosen by the click rule.
