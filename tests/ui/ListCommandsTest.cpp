@@ -6,6 +6,7 @@
 #include "ui/dialogs/ChangeEventDialog.h"
 #include "ui/dialogs/NewEventDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
+#include "ui/window/EventHandle.h"
 #include "ui/window/UserInputGate.h"
 
 #include <QLineEdit>
@@ -310,6 +311,32 @@ TEST_F(ListKeysTest, AKeyWhileTheRecorderIsCalledActsOnceAfterwards) {
     WaitForRecorder();
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(Column(1), (QStringList{"A", "C", "D"}));
+}
+
+// A command carried out behind the recorder finds its event through a handle: not once the
+// event is gone, and not when its place holds another event (a different station or start).
+TEST_F(ListCommandsTest, AWaitingCommandFindsOnlyItsOwnEvent) {
+    Start();
+    Schedule({});
+    auto event = std::make_unique<CItem>();
+    event->m_strStation = "A";
+    event->m_dtStart = COleDateTime::FromEpochSeconds(1'900'000'000);
+    Doc().AppendAsLoaded(std::move(event));
+    const CItem* item = Doc().Items()[0];
+    const EventHandle handle(*item);
+    EXPECT_EQ(handle.In(Doc()), item);
+
+    CItem other = *item;
+    other.m_strStation = "B"; // the same place, another event
+    ASSERT_TRUE(Doc().ReplaceEvent(item, other));
+    EXPECT_EQ(handle.In(Doc()), nullptr);
+    other.m_strStation = "A";
+    other.m_dtStart = COleDateTime::FromEpochSeconds(1'900'000'060);
+    ASSERT_TRUE(Doc().ReplaceEvent(item, other));
+    EXPECT_EQ(handle.In(Doc()), nullptr);
+
+    ASSERT_TRUE(Doc().RemoveEvent(item));
+    EXPECT_EQ(handle.In(Doc()), nullptr);
 }
 
 } // namespace

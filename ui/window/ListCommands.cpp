@@ -5,6 +5,7 @@
 #include "ui/dialogs/ChangeEventDialog.h"
 #include "ui/dialogs/NewEventDialog.h"
 #include "ui/dialogs/OptionsSheet.h"
+#include "ui/window/EventHandle.h"
 #include "ui/window/EventListView.h"
 #include "ui/window/EventRemovalWatch.h"
 #include "ui/window/MainWindow.h"
@@ -69,17 +70,14 @@ void ListCommands::Change() {
     }
     ChangeEventDialog dialog(*item, m_messages);
     // A cancel request may remove the event while the dialog is open (its loop serves the
-    // bus): the dialog then says so at OK. The edited copy is applied by identity, so an
-    // event gone meanwhile is simply not found. Applied later (behind the recorder), the
-    // address may meanwhile hold an event added since: its station and start tell.
+    // bus): the dialog then says so at OK. The edited copy is applied through a handle, so
+    // an event gone meanwhile is simply not found.
     const EventRemovalWatch watch(m_engine.Document(), item, [&dialog] { dialog.EventRemoved(); });
+    const EventHandle handle(*item);
     if (dialog.exec() == QDialog::Accepted) {
-        m_engine.ChangeSchedule([item, station = item->m_strStation, start = item->m_dtStart,
-                                 edited = dialog.Edited()](CKoraSchedulerDoc& doc) {
-            const ScheduleItems items = doc.Items();
-            if (std::find(items.begin(), items.end(), item) != items.end() &&
-                CKoraSchedulerDoc::IsSameEvent(*item, station, start) &&
-                doc.ReplaceEvent(item, edited)) {
+        m_engine.ChangeSchedule([handle, edited = dialog.Edited()](CKoraSchedulerDoc& doc) {
+            const CItem* event = handle.In(doc);
+            if (event != nullptr && doc.ReplaceEvent(event, edited)) {
                 doc.UpdateAllViews();
             }
         });
@@ -92,10 +90,15 @@ void ListCommands::Delete() {
         return;
     }
     // By identity, without a question; one refresh at the end; nothing to the recorder.
-    m_engine.ChangeSchedule([selected](CKoraSchedulerDoc& doc) {
+    std::vector<EventHandle> handles;
+    for (const CItem* item : selected) {
+        handles.emplace_back(*item);
+    }
+    m_engine.ChangeSchedule([handles](CKoraSchedulerDoc& doc) {
         bool removed = false;
-        for (const CItem* item : selected) {
-            removed = doc.RemoveEvent(item) || removed;
+        for (const EventHandle& handle : handles) {
+            const CItem* event = handle.In(doc);
+            removed = (event != nullptr && doc.RemoveEvent(event)) || removed;
         }
         if (removed) {
             doc.UpdateAllViews();
@@ -118,8 +121,9 @@ void ListCommands::TurnOff() {
     if (marked == nullptr) {
         return;
     }
-    m_engine.ChangeSchedule([marked](CKoraSchedulerDoc& doc) {
-        if (doc.SetStatus(marked, EventStatus::off)) {
+    m_engine.ChangeSchedule([handle = EventHandle(*marked)](CKoraSchedulerDoc& doc) {
+        const CItem* event = handle.In(doc);
+        if (event != nullptr && doc.SetStatus(event, EventStatus::off)) {
             doc.UpdateAllViews();
         }
     });
