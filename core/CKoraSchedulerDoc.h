@@ -109,7 +109,8 @@ public:
     // Sets this event's state (found by identity); false when it is no longer in the
     // schedule. Marks the schedule modified; the caller refreshes.
     bool SetStatus(const CItem* item, EventStatus status);
-    // The same by position, for the clock, which walks the list in order.
+    // The state of the event at this position, for the clock, which walks the list in
+    // order and marks the schedule modified once after its moves.
     void SetStatusAt(std::size_t index, EventStatus status);
     // Gives this event (found by identity) the values of `values`, which the Change Event
     // dialog edited as a copy; false when the event is no longer in the schedule. Marks the
