@@ -6,6 +6,7 @@
 #include "store/CSfxRecordingOptions.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <limits>
 
@@ -67,6 +68,15 @@ std::array<std::int64_t, 3> AwakeGuard::ZoneProbe(std::int64_t nowUtc) {
     return probe;
 }
 
+bool AwakeGuard::Moments::HasTimesOf(const CItem& event) const {
+    // Bit for bit and with the validity: a value that reads as equal may not be the same.
+    const auto same = [](const COleDateTime& a, const COleDateTime& b) {
+        return a.m_status == b.m_status &&
+               std::bit_cast<std::uint64_t>(a.m_dt) == std::bit_cast<std::uint64_t>(b.m_dt);
+    };
+    return same(localStart, event.m_dtStart) && same(localEnd, event.m_dtEnd);
+}
+
 void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
     bool zoneMoved = false;
     if (nowUtc / 60 != m_zoneMinute) {
@@ -86,8 +96,7 @@ void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
         // and nothing needs to be made.
         std::size_t index = 0;
         while (index < items.size() && m_moments[index].item == items[index] &&
-               m_moments[index].localStart == items[index]->m_dtStart.m_dt &&
-               m_moments[index].localEnd == items[index]->m_dtEnd.m_dt) {
+               m_moments[index].HasTimesOf(*items[index])) {
             m_moments[index].status = items[index]->m_nStatus;
             ++index;
         }
@@ -106,26 +115,26 @@ void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
     m_moments.reserve(items.size());
     std::size_t cursor = 0;
     for (const CItem* item : items) {
-        const double localStart = item->m_dtStart.m_dt;
-        const double localEnd = item->m_dtEnd.m_dt;
         if (cursor < before.size() && before[cursor].item != item) {
-            // Something was removed: look for this event further on.
+            // Something was removed: look for this event a little further on (a schedule
+            // read anew has no event in common, and is not searched through for each).
+            const std::size_t last = std::min(before.size(), cursor + kLookAhead);
             std::size_t ahead = cursor;
-            while (ahead < before.size() && before[ahead].item != item) {
+            while (ahead < last && before[ahead].item != item) {
                 ++ahead;
             }
-            if (ahead < before.size()) {
+            if (ahead < last) {
                 cursor = ahead;
             }
         }
         if (cursor < before.size() && before[cursor].item == item &&
-            before[cursor].localStart == localStart && before[cursor].localEnd == localEnd) {
+            before[cursor].HasTimesOf(*item)) {
             m_moments.push_back(before[cursor]);
             m_moments.back().status = item->m_nStatus;
             ++cursor;
             continue;
         }
-        Moments moments{item, localStart, localEnd, 0, 0, item->m_nStatus, false};
+        Moments moments{item, item->m_dtStart, item->m_dtEnd, 0, 0, item->m_nStatus, false};
         const auto start = UtcOf(item->m_dtStart);
         const auto end = UtcOf(item->m_dtEnd);
         if (start && end) {

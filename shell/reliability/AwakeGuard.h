@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/COleDateTime.h"
 #include "core/EventStatus.h"
 #include "core/Padding.h"
 #include "shell/reliability/WakeAlarm.h"
@@ -65,9 +66,13 @@ signals:
 private:
     // One event's moments: its local times as stored and their UTC seconds (unpadded).
     struct Moments {
+        // Whether these are the moments of the event's times as they are now (the UTC
+        // seconds depend on nothing else but the zone).
+        bool HasTimesOf(const CItem& event) const;
+
         const CItem* item = nullptr;
-        double localStart = 0;
-        double localEnd = 0;
+        COleDateTime localStart;
+        COleDateTime localEnd;
         std::int64_t start = 0;
         std::int64_t end = 0;
         EventStatus status = EventStatus::expired; // as of the revision of the moments
@@ -83,6 +88,9 @@ private:
         Padding padding;
         bool valid = false;
     };
+
+    // How far past a removed event the moments of the next are looked for.
+    static constexpr std::size_t kLookAhead = 64;
 
     // Brings m_moments to the schedule's revision and the time zone of this minute.
     void RefreshMoments(std::int64_t nowUtc);

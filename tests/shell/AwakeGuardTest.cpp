@@ -55,12 +55,15 @@ TEST_F(AwakeGuardTest, KeptAnswersAreThoseOfAGuardThatKeepsNothing) {
         item->m_dtStart = COleDateTime::FromEpochSeconds(start);
         item->m_dtEnd = COleDateTime::FromEpochSeconds(start + pick(-2, 24) * 300);
         item->m_nStatus = states[pick(0, 3)];
+        if (pick(0, 9) == 0) {
+            item->m_dtStart.m_status = COleDateTime::invalid; // read from a damaged file
+        }
         return item;
     };
 
     std::int64_t now = base;
     for (int step = 0; step < 3000; ++step) {
-        switch (pick(0, 12)) {
+        switch (pick(0, 13)) {
         case 0:
             now -= pick(1, 7200); // the clock set back
             break;
@@ -81,6 +84,16 @@ TEST_F(AwakeGuardTest, KeptAnswersAreThoseOfAGuardThatKeepsNothing) {
         case 4: // another zone, noticed at the next minute at the latest
             env.Set("TZ", pick(0, 1) == 0 ? "Asia/Tokyo" : "Europe/Berlin");
             now += 60;
+            break;
+        case 6: // the same times, only their validity changed (same event, same place)
+            if (!doc.Items().empty()) {
+                const CItem* event = doc.Items()[pick(0, static_cast<int>(doc.Items().size()) - 1)];
+                CItem changed = *event;
+                changed.m_dtStart.m_status = changed.m_dtStart.m_status == COleDateTime::valid
+                                                 ? COleDateTime::invalid
+                                                 : COleDateTime::valid;
+                doc.ReplaceEvent(event, changed);
+            }
             break;
         case 5:
             options.m_nWakeLeadMinutes = pick(0, 10);
