@@ -8,13 +8,12 @@
 // Heap allocations per tick are counted for the first two.
 #include "bench/HeapCounter.h"
 #include "bench/NullServices.h"
-#include "core/IChime.h"
-#include "core/IClock.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/reliability/AwakeGuard.h"
 #include "shell/reliability/ConflictWatch.h"
 #include "shell/reliability/PowerGuard.h"
 #include "store/CSfxRecordingOptions.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakeRecorderBus.h"
 #include "tests/support/MemoryProfile.h"
 
@@ -34,12 +33,6 @@ namespace {
 using kora::bench::NullSink;
 using kora::bench::NullStorage;
 using kora::bench::SilentChime;
-
-class StepClock : public kora::IClock {
-public:
-    std::int64_t NowMilliseconds() override { return seconds * 1000; }
-    std::int64_t seconds = 0;
-};
 
 // 6 June 2004 20:30:15 UTC, not in a minute 0.
 constexpr std::int64_t kNow = 1086553815;
@@ -86,7 +79,7 @@ struct Wired {
           power(QDBusConnection(QStringLiteral("none"))),
           awake(engine.Document(), engine.RecordingOptions(), power, std::string()),
           conflicts(engine.Document(), [this] { return engine.TimePadding(); }) {
-        clock.seconds = kNow - 1;
+        clock.now = (kNow - 1) * 1000;
         engine.Document().SetEvents(Schedule(changing));
         QObject::connect(&engine, &kora::ScheduleEngine::ticked, &awake,
                          [this](qint64 now) { awake.Update(now); });
@@ -98,7 +91,7 @@ struct Wired {
     }
 
     NullSink sink;
-    StepClock clock;
+    kora::test::FakeClock clock;
     SilentChime chime;
     NullStorage storage;
     kora::test::MemoryProfile profile;
@@ -114,7 +107,7 @@ void BM_WiredSecondNothingDue(benchmark::State& state) {
     std::size_t allocations = 0;
     const std::uint64_t before = wired.engine.Document().Revision();
     for (auto _ : state) {
-        ++wired.clock.seconds;
+        wired.clock.now += 1000;
         kora::bench::HeapCounter::Start();
         wired.engine.Tick();
         allocations += kora::bench::HeapCounter::Stop();
@@ -157,7 +150,7 @@ void BM_WiredSecondOneChange(benchmark::State& state) {
     double refresh = 0;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        ++wired.clock.seconds;
+        wired.clock.now += 1000;
         const std::uint64_t revision = doc.Revision();
         kora::bench::HeapCounter::Start();
         const auto start = Clock::now();

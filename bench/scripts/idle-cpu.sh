@@ -26,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-tick=1000000000 # nanoseconds per second
+ns_per_s=1000000000
 
 # Nanoseconds on a CPU, summed over the process's threads (the clock ticks of
 # /proc/PID/stat count in 10 ms steps, too coarse for an idle process).
@@ -97,7 +97,7 @@ for name in full empty; do
 done
 full_after=$(ticks "${scheduler[full]}") empty_after=$(ticks "${scheduler[empty]}")
 
-awk -v tick="$tick" -v min="$minutes" -v f0="$full_before" -v f1="$full_after" \
+awk -v tick="$ns_per_s" -v min="$minutes" -v f0="$full_before" -v f1="$full_after" \
     -v e0="$empty_before" -v e1="$empty_after" 'BEGIN {
     f = (f1 - f0) / tick; e = (e1 - e0) / tick
     printf "idle-cpu: %d min side by side\n", min

@@ -1,7 +1,7 @@
 #include "core/SchedulerTick.h"
 
 #include "core/CKoraSchedulerDoc.h"
-#include "core/IChime.h"
+#include "tests/support/CountingChime.h"
 #include "tests/support/NoStorage.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/support/RecordingView.h"
@@ -12,12 +12,6 @@
 
 namespace kora {
 namespace {
-
-class CountingChime : public IChime {
-public:
-    void Play() override { ++plays; }
-    int plays = 0;
-};
 
 COleDateTime At(int hour, int minute, int second, int day = 6) {
     COleDateTime value;
@@ -43,7 +37,7 @@ protected:
     test::NoStorage storage;
     CKoraSchedulerDoc doc;
     test::RecordingView view;
-    CountingChime chime;
+    test::CountingChime chime;
     SchedulerTick tick;
 };
 

@@ -2,9 +2,10 @@
 // the recorder's failures in; the recorder's calls, the states and the missed events out.
 // The clock is the test's, the recorder is in memory and its pauses pass at once, so no
 // row waits for the wall clock. The whole-process tests show the same over the real bus.
-#include "core/IClock.h"
 #include "core/ISleeper.h"
 #include "shell/engine/ScheduleEngine.h"
+#include "tests/support/CountingChime.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakeRecorderBus.h"
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/NoStorage.h"
@@ -20,17 +21,6 @@ namespace kora {
 namespace {
 
 using Reason = ScheduleEngine::MissedReason;
-
-class StepClock : public IClock {
-public:
-    std::int64_t NowMilliseconds() override { return seconds * 1000; }
-    std::int64_t seconds = 0;
-};
-
-class SilentChime : public IChime {
-public:
-    void Play() override {}
-};
 
 class InstantPauses : public ISleeper {
 public:
@@ -89,8 +79,8 @@ TEST_P(EngineTableTest, Row) {
     test::ScopedEnvironment env;
     env.Set("TZ", "UTC0");
     test::RecordingMessageSink messages;
-    StepClock clock;
-    SilentChime chime;
+    test::FakeClock clock;
+    test::CountingChime chime;
     test::NoStorage storage;
     test::MemoryProfile profile;
     test::FakeRecorderBus recorder;
@@ -120,11 +110,11 @@ TEST_P(EngineTableTest, Row) {
                      });
     int failures = 0;
     QObject::connect(&engine, &ScheduleEngine::postFailed, [&failures] { ++failures; });
-    clock.seconds = t0 + row.at.front();
+    clock.now = (t0 + row.at.front()) * 1000;
     engine.FirstUpdate({});
     ASSERT_TRUE(Settle(engine));
     for (const std::int64_t at : row.at) {
-        clock.seconds = t0 + at;
+        clock.now = (t0 + at) * 1000;
         engine.Tick();
         ASSERT_TRUE(Settle(engine)) << "at " << at;
     }

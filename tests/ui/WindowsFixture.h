@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/IChime.h"
-#include "core/IClock.h"
 #include "shell/CommandLine.h"
 #include "shell/ExitSequence.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/reliability/ConflictWatch.h"
 #include "store/ScheduleFile.h"
+#include "tests/support/CountingChime.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakeRecorderBus.h"
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -26,21 +26,6 @@
 #include <QTimer>
 
 namespace kora::test {
-
-class FakeClock : public IClock {
-public:
-    std::int64_t NowMilliseconds() override { return now; }
-    // The awake clock goes with `now` unless a test sets it (a machine that slept).
-    std::int64_t AwakeMilliseconds() override { return awake < 0 ? now : awake; }
-    std::int64_t now = 0;
-    std::int64_t awake = -1;
-};
-
-class CountingChime : public IChime {
-public:
-    void Play() override { ++plays; }
-    int plays = 0;
-};
 
 // The scheduler with its windows in this process: the real engine and front end, an
 // in-memory recorder, options and clock, real schedule files in a temporary folder, and
