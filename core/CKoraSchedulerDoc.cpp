@@ -209,6 +209,25 @@ bool CKoraSchedulerDoc::SetStatus(const CItem* item, EventStatus status) {
 void CKoraSchedulerDoc::SetStatusAt(std::size_t index, EventStatus status) {
     m_items[index]->m_nStatus = status;
     Changed(ScheduleChange::Kind::states, m_items[index].get());
+    if (m_stateMoves.size() == kStateMovesKept) {
+        // Nobody has been following this many: the record starts again after this move.
+        m_stateMoves.clear();
+        m_stateMovesFrom = m_lastChange.revision;
+        return;
+    }
+    m_stateMoves.push_back({m_lastChange.revision, index});
+}
+
+bool CKoraSchedulerDoc::StateMovesSince(std::uint64_t revision,
+                                        std::span<const StateMove>& moves) const {
+    if (revision == 0 || revision < m_stateMovesFrom || revision > m_lastChange.revision) {
+        return false; // before the record starts, or not a revision of this document
+    }
+    const auto first =
+        std::upper_bound(m_stateMoves.begin(), m_stateMoves.end(), revision,
+                         [](std::uint64_t value, const StateMove& move) { return value < move.revision; });
+    moves = std::span<const StateMove>(first, m_stateMoves.end());
+    return true;
 }
 
 bool CKoraSchedulerDoc::ReplaceEvent(const CItem* item, const CItem& values) {
@@ -224,6 +243,11 @@ bool CKoraSchedulerDoc::ReplaceEvent(const CItem* item, const CItem& values) {
 
 void CKoraSchedulerDoc::Changed(ScheduleChange::Kind kind, const CItem* event) {
     m_lastChange = {g_lastRevision.fetch_add(1, std::memory_order_relaxed) + 1, kind, event};
+    if (kind != ScheduleChange::Kind::states) {
+        // The positions may have shifted: moves from before mean nothing any more.
+        m_stateMoves.clear();
+        m_stateMovesFrom = m_lastChange.revision;
+    }
 }
 
 void CKoraSchedulerDoc::NotifyRemoving(const CItem& item) {

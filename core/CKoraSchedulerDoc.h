@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,12 @@ public:
     // The revision of the schedule as it is now, and what its last change was.
     std::uint64_t Revision() const { return m_lastChange.revision; }
     const ScheduleChange& LastChange() const { return m_lastChange; }
+    // Whether every change after `revision` was a state move that is still on record;
+    // then `moves` are those moves, oldest first (empty when `revision` is the document's).
+    // False after any other change, or when too many moves have come since: whatever was
+    // computed at `revision` is then to be computed anew. A value kept per event can so
+    // follow the clock's moves without looking at every event.
+    bool StateMovesSince(std::uint64_t revision, std::span<const StateMove>& moves) const;
 
     // Replaces every event by `items`, as a schedule file read does (no duplicate test,
     // the modified flag as it was, no refresh).
@@ -142,6 +149,11 @@ private:
     std::vector<IScheduleView*> m_views;
     CItemArray m_items;
     ScheduleChange m_lastChange;
+    // The state moves since m_stateMovesFrom, the revision after which no change other than
+    // a state move came; bounded, so that a schedule that nobody asks grows nothing.
+    static constexpr std::size_t kStateMovesKept = 1024;
+    std::vector<StateMove> m_stateMoves;
+    std::uint64_t m_stateMovesFrom = 0;
 };
 
 } // namespace kora

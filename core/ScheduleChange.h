@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kora {
@@ -23,6 +24,13 @@ struct ScheduleChange {
     Kind kind = Kind::none;
     // The event added, edited or whose state moved; null for the other kinds.
     const CItem* event = nullptr;
+};
+
+// One state move, by the event's position in the list (which only a change other than a
+// state move can shift).
+struct StateMove {
+    std::uint64_t revision;
+    std::size_t position;
 };
 
 } // namespace kora

@@ -9,6 +9,7 @@
 #include <bit>
 #include <ctime>
 #include <limits>
+#include <span>
 
 namespace kora {
 
@@ -68,6 +69,10 @@ std::array<std::int64_t, 3> AwakeGuard::ZoneProbe(std::int64_t nowUtc) {
     return probe;
 }
 
+bool AwakeGuard::Counts(EventStatus status) {
+    return status != EventStatus::expired && status != EventStatus::off;
+}
+
 bool AwakeGuard::Moments::HasTimesOf(const CItem& event) const {
     // Bit for bit and with the validity: a value that reads as equal may not be the same.
     const auto same = [](const COleDateTime& a, const COleDateTime& b) {
@@ -89,8 +94,23 @@ void AwakeGuard::RefreshMoments(std::int64_t nowUtc) {
     if (!zoneMoved && m_momentsMade && m_momentsRevision == m_doc.Revision()) {
         return;
     }
-    m_answer.valid = false;
     const ScheduleItems items = m_doc.Items();
+    std::span<const StateMove> moves;
+    if (!zoneMoved && m_momentsMade && m_doc.StateMovesSince(m_momentsRevision, moves)) {
+        // Only states moved (the clock's moves, Turn Off): the answer changes only where an
+        // event starts or stops counting, not for "on" to "active" or "off" to "expired".
+        for (const StateMove& move : moves) {
+            Moments& moments = m_moments[move.position];
+            const EventStatus status = items[move.position]->m_nStatus;
+            if (Counts(moments.status) != Counts(status)) {
+                m_answer.valid = false;
+            }
+            moments.status = status;
+        }
+        m_momentsRevision = m_doc.Revision();
+        return;
+    }
+    m_answer.valid = false;
     if (!zoneMoved && m_momentsMade && items.size() == m_moments.size()) {
         // Mostly a state moved: the same events with the same times keep their moments,
         // and nothing needs to be made.
@@ -170,8 +190,7 @@ void AwakeGuard::FindAnswer(std::int64_t nowUtc, std::int64_t lead, const Paddin
     // The answer holds until the clock reaches a start less the lead or an end to come.
     std::int64_t until = std::numeric_limits<std::int64_t>::max();
     for (const Moments& moments : m_moments) {
-        const EventStatus status = moments.status;
-        if (!moments.known || status == EventStatus::expired || status == EventStatus::off) {
+        if (!moments.known || !Counts(moments.status)) {
             continue;
         }
         const std::int64_t start = moments.start - padding.startEarlySeconds;

@@ -92,6 +92,8 @@ private:
     // How far past a removed event the moments of the next are looked for.
     static constexpr std::size_t kLookAhead = 64;
 
+    // Whether an event in this state is looked at (neither expired nor off).
+    static bool Counts(EventStatus status);
     // Brings m_moments to the schedule's revision and the time zone of this minute.
     void RefreshMoments(std::int64_t nowUtc);
     void FindAnswer(std::int64_t nowUtc, std::int64_t lead, const Padding& padding);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace kora {
 namespace {
@@ -345,6 +346,56 @@ TEST_F(DocumentTest, EveryChangeIsCountedAndSaysWhatItWas) {
     CKoraSchedulerDoc other(messages, otherStorage, nullptr);
     other.SetEvents({});
     EXPECT_NE(other.Revision(), doc.Revision());
+}
+
+// Whoever keeps values per event can follow state moves by position instead of looking
+// at every event, for exactly as long as nothing but states changed.
+TEST_F(DocumentTest, StateMovesAreOnRecordUntilAnotherKindOfChange) {
+    CItemArray items;
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(std::make_unique<CItem>());
+    }
+    doc.SetEvents(std::move(items));
+    const std::uint64_t loaded = doc.Revision();
+    const auto positionsSince = [this](std::uint64_t revision) {
+        std::span<const StateMove> moves;
+        std::vector<std::size_t> positions;
+        if (!doc.StateMovesSince(revision, moves)) {
+            positions.push_back(99); // stands for "not on record"
+        }
+        for (const StateMove& move : moves) {
+            positions.push_back(move.position);
+        }
+        return positions;
+    };
+    EXPECT_EQ(positionsSince(loaded), std::vector<std::size_t>{});
+    doc.SetStatusAt(2, EventStatus::active);
+    const std::uint64_t afterFirst = doc.Revision();
+    ASSERT_TRUE(doc.SetStatus(doc.Items()[0], EventStatus::off));
+    EXPECT_EQ(positionsSince(loaded), (std::vector<std::size_t>{2, 0}));
+    EXPECT_EQ(positionsSince(afterFirst), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(positionsSince(doc.Revision()), std::vector<std::size_t>{});
+    EXPECT_EQ(positionsSince(0), std::vector<std::size_t>{99});
+    EXPECT_EQ(positionsSince(doc.Revision() + 1), std::vector<std::size_t>{99});
+
+    // A removal shifts positions: nothing from before it is on record any more.
+    const std::uint64_t beforeRemoval = doc.Revision();
+    ASSERT_TRUE(doc.RemoveEvent(doc.Items()[1]));
+    EXPECT_EQ(positionsSince(beforeRemoval), std::vector<std::size_t>{99});
+    EXPECT_EQ(positionsSince(loaded), std::vector<std::size_t>{99});
+    const std::uint64_t afterRemoval = doc.Revision();
+    doc.SetStatusAt(1, EventStatus::expired);
+    EXPECT_EQ(positionsSince(afterRemoval), std::vector<std::size_t>{1});
+
+    // The record is bounded: after very many moves the oldest revisions are not on it.
+    const std::uint64_t longAgo = doc.Revision();
+    for (int i = 0; i < 5000; ++i) {
+        doc.SetStatusAt(0, i % 2 == 0 ? EventStatus::on : EventStatus::off);
+    }
+    EXPECT_EQ(positionsSince(longAgo), std::vector<std::size_t>{99});
+    const std::uint64_t recent = doc.Revision();
+    doc.SetStatusAt(1, EventStatus::on);
+    EXPECT_EQ(positionsSince(recent), std::vector<std::size_t>{1});
 }
 
 } // namespace

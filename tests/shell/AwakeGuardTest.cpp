@@ -75,10 +75,14 @@ TEST_F(AwakeGuardTest, KeptAnswersAreThoseOfAGuardThatKeepsNothing) {
                 doc.RemoveEvent(doc.Items()[pick(0, static_cast<int>(doc.Items().size()) - 1)]);
             }
             break;
-        case 3:
-            if (!doc.Items().empty()) {
-                doc.SetStatusAt(pick(0, static_cast<int>(doc.Items().size()) - 1),
-                                states[pick(0, 3)]);
+        case 3: // a few states moved between two looks, by the clock or by hand
+            for (int moves = doc.Items().empty() ? 0 : pick(1, 4); moves > 0; --moves) {
+                const int at = pick(0, static_cast<int>(doc.Items().size()) - 1);
+                if (pick(0, 1) == 0) {
+                    doc.SetStatusAt(at, states[pick(0, 3)]);
+                } else {
+                    doc.SetStatus(doc.Items()[at], states[pick(0, 3)]);
+                }
             }
             break;
         case 4: // another zone, noticed at the next minute at the latest
