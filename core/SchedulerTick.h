@@ -22,6 +22,8 @@ class IChime;
 // earliest end of an event that is not expired and the earliest start of an event that
 // is on. Until the clock's lines pass one of them no rule can fire, and a tick returns
 // without looking at the events; a clock set back only moves the lines further from them.
+// When one is passed, only the events due within minutes are looked at, until the lines
+// reach the rest.
 class SchedulerTick {
 public:
     static constexpr unsigned kTimerId = 1;
@@ -46,15 +48,24 @@ public:
     int LastChimedHour() const { return m_nLastChimedHour; }
 
 private:
-    // What the rules read of one event, on the scale of the lines, in document order: a
-    // flat table that a pass reads far faster than the events themselves.
-    struct Row {
+    // What the rules read of one event, on the scale of the lines, in document order: flat
+    // columns that a pass reads far faster than the events themselves. The states stand
+    // apart, so that an expired event (most of a schedule kept for months) costs one byte.
+    // A time that is not valid is NaN, which every comparison finds false, as the rules do.
+    struct Times {
         double start;
         double end;
-        EventStatus status;
-        bool startValid;
-        bool endValid;
     };
+
+    // An event whose times come within kNearDays of the lines, as the last whole pass
+    // found them, with its own copy of what the rules read: the passes in between read
+    // only these. The rest can fire only once a line passes m_farEnd or m_farStart.
+    struct Near {
+        std::size_t position;
+        Times times;
+        EventStatus status;
+    };
+    static constexpr double kNearDays = 10.0 / 1440.0; // ten minutes
 
     // The table for the document's revision on this scale, made anew when either moved.
     template <typename ToScale>
@@ -64,16 +75,31 @@ private:
     // moved by the padding, so that the loop pads nothing).
     bool Step(CKoraSchedulerDoc& doc, double startLine, double endLine,
               std::vector<Transition>* moves);
+    // The same rules over the near events only, while no other can fire.
+    bool StepNear(CKoraSchedulerDoc& doc, double startLine, double endLine,
+                  std::vector<Transition>* moves);
+    // The new state of an event in `status`, by the rules.
+    static EventStatus Rule(EventStatus status, const Times& times, double startLine,
+                            double endLine);
+    // One state moved at this position: the table, the document and `moves`.
+    void Move(CKoraSchedulerDoc& doc, std::size_t position, EventStatus from, EventStatus to,
+              std::vector<Transition>* moves);
+    // Ends a pass: the table is the document's, a change is marked and refreshed.
+    bool Finish(CKoraSchedulerDoc& doc, bool changed);
 
     IChime& m_chime;
     int m_nLastChimedHour = -1;
-    std::vector<Row> m_rows;
+    std::vector<EventStatus> m_states;
+    std::vector<Times> m_times;
     std::uint64_t m_rowsRevision = 0; // 0: none made (a changed document is never at 0)
     bool m_rowsStored = false;        // on the stored scale, else on the continuous one
     // The earliest end of an event not expired and start of an event that is on: until a
-    // line passes one of them no rule can fire.
+    // line passes one of them no rule can fire. The same of the events that are not near.
     double m_nextEnd = 0;
     double m_nextStart = 0;
+    double m_farEnd = 0;
+    double m_farStart = 0;
+    std::vector<Near> m_near;
 };
 
 } // namespace kora

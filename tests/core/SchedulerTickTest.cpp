@@ -396,9 +396,11 @@ TEST_F(SchedulerTickTest, SkippingAgreesWithThePlainPassOverRandomSchedules) {
                 break;
             case 4: // a change through the document between two ticks
                 if (!doc.Items().empty() && pick(0, 1) == 0) {
-                    doc.SetStatusAt(
-                        static_cast<std::size_t>(pick(0, static_cast<int>(doc.Items().size()) - 1)),
-                        states[pick(0, 5)]);
+                    for (int hand = pick(1, 3); hand > 0; --hand) { // Turn Off and the like
+                        doc.SetStatusAt(static_cast<std::size_t>(
+                                            pick(0, static_cast<int>(doc.Items().size()) - 1)),
+                                        states[pick(0, 5)]);
+                    }
                 } else {
                     doc.AppendAsLoaded(randomEvent());
                 }
@@ -408,10 +410,10 @@ TEST_F(SchedulerTickTest, SkippingAgreesWithThePlainPassOverRandomSchedules) {
                     doc.RemoveEvent(doc.Items()[pick(0, static_cast<int>(doc.Items().size()) - 1)]);
                 }
                 break;
-            default: // forwards, by a second to an hour
+            default: // forwards, by a second to an hour, often by less than ten minutes
                 now = COleDateTime(std::abs(now.m_dt) < 1 || now.m_status != COleDateTime::valid
                                        ? base
-                                       : now.m_dt + pick(1, 3600) / 86400.0,
+                                       : now.m_dt + pick(1, pick(0, 1) == 0 ? 600 : 3600) / 86400.0,
                                    COleDateTime::valid);
                 break;
             }
@@ -421,12 +423,26 @@ TEST_F(SchedulerTickTest, SkippingAgreesWithThePlainPassOverRandomSchedules) {
             }
             const std::vector<EventStatus> before = expected;
             plainPass(expected, doc.Items(), now, padding);
-            const bool changed = tick.OnTimer(1, doc, now, padding);
+            std::vector<SchedulerTick::Transition> moves;
+            const bool changed = tick.OnTimer(1, doc, now, padding, &moves);
             std::vector<EventStatus> actual;
             for (const CItem* item : doc.Items()) {
                 actual.push_back(item->m_nStatus);
             }
             ASSERT_EQ(actual, expected) << "schedule " << schedule << ", step " << step;
+            // The moves reported are exactly these, in document order.
+            std::size_t reported = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (expected[i] == before[i]) {
+                    continue;
+                }
+                ASSERT_LT(reported, moves.size()) << "schedule " << schedule << ", step " << step;
+                EXPECT_EQ(moves[reported].event, doc.Items()[i]);
+                EXPECT_EQ(moves[reported].from, before[i]);
+                EXPECT_EQ(moves[reported].to, expected[i]);
+                ++reported;
+            }
+            ASSERT_EQ(reported, moves.size()) << "schedule " << schedule << ", step " << step;
             ASSERT_EQ(changed, expected != before) << "schedule " << schedule << ", step " << step;
             (changed ? moved : unchanged) += 1;
         }
