@@ -6,6 +6,7 @@
 #include "ui/QtMessageSink.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,6 +226,37 @@ TEST(ChangeEventDialog, ShowsStationAndDescriptionReadOnly) {
         }
     }
     test::SaveScreenshot(dialog, "change-event");
+}
+
+// The pickers follow the locale, with the year in full, and are wide enough for their
+// whole text ("PM" included).
+TEST(ChangeEventDialog, PickersShowTheWholeDateAndTimeInTheLocale) {
+    const QLocale before;
+    const struct {
+        QLocale locale;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2026", "10:51:00 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "16.12.2026", "22:51:00"},
+    };
+    test::RecordingMessageSink messages;
+    CItem item = Event(EventStatus::on);
+    item.m_dtStart.SetDateTime(2026, 12, 16, 22, 51, 0);
+    for (const auto& each : cases) {
+        QLocale::setDefault(each.locale);
+        ChangeEventDialog dialog(item, messages);
+        dialog.show();
+        const std::string name = each.locale.name().toStdString();
+        EXPECT_EQ(dialog.StartDate()->text(), each.date) << name;
+        EXPECT_EQ(dialog.StartTime()->text(), each.time) << name;
+        for (QAbstractSpinBox* picker :
+             std::initializer_list<QAbstractSpinBox*>{dialog.StartDate(), dialog.StartTime()}) {
+            EXPECT_GE(picker->width(), picker->sizeHint().width())
+                << name << ": " << picker->text().toStdString() << " is cut off";
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -71,14 +71,33 @@ TEST(StartText, LocaleTextsAndTheSpecialDays) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     COleDateTime value;
     value.SetDateTime(2004, 3, 15, 22, 15, 0);
-    EXPECT_EQ(StartText::Of(value, us), "3/15/04 10:15:00 PM");
+    EXPECT_EQ(StartText::Of(value, us), "3/15/2004 10:15:00 PM");
     value.SetDateTime(2004, 3, 15, 0, 0, 0);
-    EXPECT_EQ(StartText::Of(value, us), "3/15/04") << "midnight: the date only";
+    EXPECT_EQ(StartText::Of(value, us), "3/15/2004") << "midnight: the date only";
     EXPECT_EQ(StartText::Of(COleDateTime(0.75, COleDateTime::valid), us), "6:00:00 PM")
         << "day 0: the time only";
     EXPECT_EQ(StartText::Of(COleDateTime(1.0, COleDateTime::invalid), us), "Invalid DateTime");
     EXPECT_EQ(StartText::Of(COleDateTime(1.0, COleDateTime::null), us), "");
     EXPECT_EQ(StartText::Of(COleDateTime(1e9, COleDateTime::valid), us), "Invalid DateTime");
+}
+
+// Every locale's own order and separators, always with the year in full.
+TEST(StartText, FourDigitYearsInEveryLocale) {
+    COleDateTime value;
+    value.SetDateTime(2026, 12, 16, 22, 51, 7);
+    const struct {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2026 10:51:07 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "16.12.2026 22:51:07"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "16/12/2026 22:51:07"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "2026/12/16 22:51:07"},
+        {QLocale::c(), "16 Dec 2026 22:51:07"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(StartText::Of(value, each.locale), each.text) << each.locale.name().toStdString();
+    }
 }
 
 TEST_F(EventListTest, SortByHeaderClicksSavedAndRestored) {

@@ -1,6 +1,9 @@
 #include "ui/dialogs/DateTimePickers.h"
 
 #include "ui/DialogUnits.h"
+#include "ui/window/StartText.h"
+
+#include <algorithm>
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -12,10 +15,11 @@ namespace kora {
 QDateEdit* DateTimePickers::Date(QWidget* parent, const QString& name, const DialogUnits& du) {
     auto* picker = new QDateEdit(parent);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(StartText::DateFormat(QLocale()));
     picker->setMinimumDate(QDate(100, 1, 1));
     picker->setMaximumDate(QDate(9999, 12, 31));
-    picker->setMinimumWidth(du.X(102));
+    // Never narrower than its longest text (a long month name, a four-digit year).
+    picker->setMinimumWidth(std::max(du.X(102), picker->sizeHint().width()));
     picker->setAccessibleName(name);
     return picker;
 }
@@ -25,7 +29,7 @@ QTimeEdit* DateTimePickers::Time(QWidget* parent, const QString& name, const QSt
     auto* picker = new QTimeEdit(parent);
     picker->setDisplayFormat(format);
     picker->setAlignment(Qt::AlignRight);
-    picker->setMinimumWidth(du.X(48));
+    picker->setMinimumWidth(std::max(du.X(48), picker->sizeHint().width())); // "PM" too
     picker->setAccessibleName(name);
     return picker;
 }
