@@ -73,9 +73,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # runs update-mime-database and update-desktop-database for the per-user registration;
 # the scheduler needs a session bus (its user service the per-user one); kora-recorder
 # runs ffmpeg for the streams it does not copy itself, and dvbv5-zap (dvb-tools) for DVB
-# cards, which a box that records network streams only does without.
+# cards, which a box that records network streams only does without. Qt's own texts
+# (standard buttons, the calendar) in the user's language come from qt6-translations-l10n.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "default-dbus-session-bus | dbus-session-bus, libpulse0, shared-mime-info, desktop-file-utils, ffmpeg")
+    "default-dbus-session-bus | dbus-session-bus, libpulse0, shared-mime-info, desktop-file-utils, ffmpeg, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland, dvb-tools")
 
 # Run by cpack itself, each time it packs.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TranslatableText.h"
+
 #include <cstddef>
 #include <string>
 
@@ -15,8 +17,9 @@ namespace kora {
 // words for the user; FileText() is only meaningful when Problem() is empty. Neither
 // throws for any value (only std::bad_alloc passes).
 struct NewEvent {
-    static constexpr const char* kEndNotAfterStart =
-        "The end of the event must be later then the start. Please correct your entry.";
+    static constexpr const char* kEndNotAfterStart = KORA_TRANSLATE_NOOP(
+        "kora::NewEvent",
+        "The end of the event must be later then the start. Please correct your entry.");
     static constexpr std::size_t kMaxStationBytes = 255;
     static constexpr std::size_t kMaxTitleBytes = 1000;
     static constexpr std::size_t kMaxDescriptionBytes = 64 * 1024;

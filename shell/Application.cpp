@@ -9,6 +9,7 @@
 #include "shell/Registration.h"
 #include "shell/SessionBus.h"
 #include "shell/SignalWatcher.h"
+#include "shell/Translations.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/launch/RunningScheduler.h"
@@ -36,6 +37,7 @@ Application::~Application() {
 
 int Application::Run(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = m_frontEnd.MakeApplication(argc, argv);
+    const Translations translations(*app);
     QCoreApplication::setApplicationName(QStringLiteral("KoraScheduler"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORA_VERSION));
     // From here on the session's end is heard, whatever window is open when it comes.

@@ -37,12 +37,12 @@ QString AwakeGuard::Reason(const std::string& title, const std::string& station,
                               ? QStringLiteral("%1:%2")
                                     .arg(parts.wHour, 2, 10, QLatin1Char('0'))
                                     .arg(parts.wMinute, 2, 10, QLatin1Char('0'))
-                              : QStringLiteral("its end");
+                              : tr("its end");
     QString reason =
-        QStringLiteral("Recording \"%1\" on %2 until %3")
+        tr("Recording \"%1\" on %2 until %3")
             .arg(QString::fromStdString(title), QString::fromStdString(station), until);
     if (others > 0) {
-        reason += QStringLiteral(" and %1 more").arg(others);
+        reason += tr(" and %n more", nullptr, others);
     }
     return reason;
 }

@@ -22,11 +22,6 @@ std::string EventWords::Clock(const COleDateTime& value) {
     return text;
 }
 
-std::string EventWords::Recording(const CItem& item) {
-    return "Recording \"" + item.m_strTitle + "\" on " + item.m_strStation + " until " +
-           Clock(item.m_dtEnd);
-}
-
 std::string EventWords::Stamp(const COleDateTime& value) {
     SYSTEMTIME parts;
     if (!value.GetAsSystemTime(parts)) {

@@ -13,8 +13,6 @@ class EventWords {
 public:
     // "Das Erste "Tagesschau" 20:00-20:15"
     static std::string Describe(const CItem& item);
-    // "Recording "Tagesschau" on Das Erste until 20:15"
-    static std::string Recording(const CItem& item);
     // "20:15"; "?" without a valid time.
     static std::string Clock(const COleDateTime& value);
     // "2026-12-16 20:15:00"; empty without a valid time.

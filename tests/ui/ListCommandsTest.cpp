@@ -1,7 +1,7 @@
 // The list's commands, the dialogs they open, and what goes on behind those dialogs.
 #include "ui/window/ListCommands.h"
 
-#include "shell/reliability/EventWords.h"
+#include "shell/reliability/AwakeGuard.h"
 #include "tests/ui/WindowsFixture.h"
 #include "ui/dialogs/ChangeEventDialog.h"
 #include "ui/dialogs/NewEventDialog.h"
@@ -20,6 +20,11 @@ namespace kora {
 namespace {
 
 using test::WindowsFixture;
+
+// What the status bar and the tray say while this event is recorded.
+QString RecordingText(const CItem& event) {
+    return AwakeGuard::Reason(event.m_strTitle, event.m_strStation, event.m_dtEnd, 0);
+}
 
 const std::time_t kNow = 1800000000 - 1800000000 % 3600 + 600; // ten past a whole hour, UTC
 
@@ -77,7 +82,7 @@ TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndStopsTheR
 // The status bar and the tray say what is being recorded, until it stops.
 TEST_F(ListCommandsTest, TurnOffTheRecordedEventStopsIt) {
     StartWithEvents();
-    const QString recording = QString::fromStdString(EventWords::Recording(*Doc().Items()[0]));
+    const QString recording = RecordingText(*Doc().Items()[0]);
     EXPECT_TRUE(recording.startsWith("Recording \"Active\" on A until "))
         << recording.toStdString();
     EXPECT_EQ(Window().statusBar()->currentMessage(), recording);
@@ -210,7 +215,7 @@ TEST_F(ListCommandsTest, InputWaitsWhileTheRecorderIsCalledAndRunsAfterwards) {
     EXPECT_EQ(frontEnd->InputGate()->Held(), 0u);
     EXPECT_EQ(received.keys, (QStringList{"x", "y", "z"})) << "afterwards, in their order";
     EXPECT_EQ(Window().statusBar()->currentMessage().toStdString(),
-              EventWords::Recording(*Doc().Items()[0]))
+              RecordingText(*Doc().Items()[0]).toStdString())
         << "the previewed event is being recorded";
     List().removeEventFilter(&received);
 }

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,14 +82,21 @@ void ChangeEventDialog::BuildPickers(const CItem& item, const DialogUnits& du) {
     pickers(tr("Start date"), tr("Start time"), item.m_dtStart, m_startDate, m_startTime);
     m_endLabel = PaperLabel(tr("Select the end date and time of the event"));
     pickers(tr("End date"), tr("End time"), item.m_dtEnd, m_endDate, m_endTime);
+    for (QLabel* label : {m_startLabel, m_endLabel}) {
+        label->setWordWrap(true); // a longer translation takes a second line
+    }
 }
 
 void ChangeEventDialog::BuildStatus(const CItem& item, const DialogUnits& du) {
     m_statusLabel = PaperLabel(tr("Status"));
     m_status = new QComboBox(this);
     // Entry i is the state i; the names are the schedule's own words.
-    m_status->addItems({QStringLiteral("expired"), QStringLiteral("on"), QStringLiteral("off"),
-                        QStringLiteral("active")});
+    for (const char* name : {QT_TRANSLATE_NOOP("kora::ScheduleModel", "expired"),
+                             QT_TRANSLATE_NOOP("kora::ScheduleModel", "on"),
+                             QT_TRANSLATE_NOOP("kora::ScheduleModel", "off"),
+                             QT_TRANSLATE_NOOP("kora::ScheduleModel", "active")}) {
+        m_status->addItem(QCoreApplication::translate("kora::ScheduleModel", name)); // as the list
+    }
     m_status->setAccessibleName(tr("Status"));
     m_status->setMinimumWidth(du.X(102));
     const auto state = static_cast<int>(item.m_nStatus);
@@ -198,11 +206,13 @@ void ChangeEventDialog::accept() {
     const COleDateTime start = Composed(m_startDate, m_startTime);
     const COleDateTime end = Composed(m_endDate, m_endTime);
     if (end < start || end == start) {
-        m_messages->ShowMessage(kEndNotAfterStart, IMessageSink::Icon::exclamation);
+        m_messages->ShowMessage(
+            QCoreApplication::translate("kora::NewEvent", kEndNotAfterStart).toStdString(),
+            IMessageSink::Icon::exclamation);
         return; // the dialog stays open with the user's entries
     }
     if (m_removed) {
-        m_messages->ShowMessage(kEventGone, IMessageSink::Icon::information);
+        m_messages->ShowMessage(tr(kEventGone).toStdString(), IMessageSink::Icon::information);
         reject();
         return;
     }

@@ -39,9 +39,10 @@ class ChangeEventDialog : public PictureDialog {
 
 public:
     static constexpr const char* kEndNotAfterStart = NewEvent::kEndNotAfterStart;
-    static constexpr const char* kEventGone =
+    static constexpr const char* kEventGone = QT_TRANSLATE_NOOP(
+        "kora::ChangeEventDialog",
         "This event was removed from the schedule while you were changing it, so nothing "
-        "was changed.";
+        "was changed.");
 
     ChangeEventDialog(const CItem& item, IMessageSink& messages, QWidget* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -184,12 +185,18 @@ void NewEventDialog::accept() {
     const QDateTime start(m_startDate->date(), m_startTime->time());
     const QDateTime end(m_endDate->date(), m_endTime->time());
     if (end <= start) {
-        m_messages->ShowMessage(NewEvent::kEndNotAfterStart, IMessageSink::Icon::exclamation);
+        m_messages->ShowMessage(
+            QCoreApplication::translate("kora::NewEvent", NewEvent::kEndNotAfterStart)
+                .toStdString(),
+            IMessageSink::Icon::exclamation);
         return; // the dialog stays open with the user's entries
     }
     const Added outcome = m_add(Event());
     if (!outcome.added) {
-        m_messages->ShowMessage(outcome.message, IMessageSink::Icon::exclamation);
+        // A reason the schedule gave in words of its own is shown in the user's language.
+        m_messages->ShowMessage(
+            QCoreApplication::translate("kora::NewEvent", outcome.message.c_str()).toStdString(),
+            IMessageSink::Icon::exclamation);
         return;
     }
     QDialog::accept();

@@ -36,12 +36,13 @@ class NewEventDialog : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr const char* kFrontEndNote =
+    static constexpr const char* kFrontEndNote = QT_TRANSLATE_NOOP(
+        "kora::NewEventDialog",
         "In this version of Koravia Scheduler events are created in Cinevo. Go to the EPG, "
         "select a show or movie and choose Record. A Cinevo event is a XML file of type .tvpi, "
         "that contains all details about the event including the EPG information, station, "
         "start and stop time and technical DVB information needed to tune into the station. "
-        "(Transport Stream ID and Service ID)";
+        "(Transport Stream ID and Service ID)");
 
     // What `add` made of the event: whether it was added, and else why not.
     struct Added {

@@ -136,7 +136,8 @@ bool OptionPage::Save() {
     // A greyed-out offset is not used; it cannot be corrected either, so it is not asked for.
     const bool offsetUnused = m_epgTimesUtc != nullptr && m_epgTimesUtc->isChecked();
     if (!offset && !offsetUnused) {
-        m_messages.ShowMessage("Please enter an integer.", IMessageSink::Icon::exclamation);
+        m_messages.ShowMessage(tr("Please enter an integer.").toStdString(),
+                               IMessageSink::Icon::exclamation);
         m_offset->setFocus(Qt::OtherFocusReason);
         m_offset->selectAll();
         return false;

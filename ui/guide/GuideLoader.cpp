@@ -35,7 +35,8 @@ void GuideLoader::Load(std::vector<std::string> files) {
         } catch (const std::bad_alloc&) {
             result->guide = guide::Guide();
             result->search = guide::GuideSearch();
-            result->failure = "There is not enough memory for the programme guide.";
+            result->failure = QT_TRANSLATE_NOOP(
+                "kora::GuideLoader", "There is not enough memory for the programme guide.");
         }
         result->milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - began)

@@ -5,8 +5,10 @@
 #include "ui/Artwork.h"
 #include "ui/guide/GuideSettings.h"
 #include "ui/guide/ProgrammeEvent.h"
+#include "ui/window/StartText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -27,11 +29,6 @@ namespace {
 QString ChannelName(const guide::GuideChannel& channel) {
     return QString::fromStdString(channel.displayNames.empty() ? channel.id
                                                                : channel.displayNames.front());
-}
-
-// "1 programme", "5 programmes".
-QString Counted(std::size_t count, const char* one, const char* many) {
-    return GuideWindow::tr(count == 1 ? one : many).arg(count);
 }
 
 QString Numbers(int transportStreamId, int serviceId) {
@@ -110,7 +107,7 @@ void GuideWindow::BuildActions() {
     earlier->setToolTip(tr("The day before"));
     m_day = new QDateEdit(QDate::currentDate(), this);
     m_day->setCalendarPopup(true);
-    m_day->setDisplayFormat(QStringLiteral("ddd ") + QLocale().dateFormat(QLocale::ShortFormat));
+    m_day->setDisplayFormat(QStringLiteral("ddd ") + StartText::DateFormat(QLocale()));
     m_day->setAccessibleName(tr("Day"));
     bar->addWidget(m_day);
     QAction* later = bar->addAction(tr("▶"));
@@ -176,7 +173,10 @@ void GuideWindow::GuideLoaded(std::shared_ptr<const LoadedGuide> guide) {
     RefreshMarks();
     ShowStatus();
     if (!m_guide->failure.empty()) {
-        m_messages.ShowMessage(m_guide->failure, IMessageSink::Icon::exclamation);
+        m_messages.ShowMessage(
+            QCoreApplication::translate("kora::GuideLoader", m_guide->failure.c_str())
+                .toStdString(),
+            IMessageSink::Icon::exclamation);
     }
     emit guideShown();
 }
@@ -233,7 +233,7 @@ void GuideWindow::ShowProgrammes() {
         rows = m_guide->search.Find(words.toStdString(), kSearchLimit);
         m_found = rows.size() >= kSearchLimit
                       ? tr("The first %1 programmes found").arg(kSearchLimit)
-                      : Counted(rows.size(), "%1 programme found", "%1 programmes found");
+                      : tr("%n programme(s) found", nullptr, static_cast<int>(rows.size()));
     } else {
         m_found.clear();
         const int channel = m_channels->currentRow();
@@ -269,9 +269,10 @@ void GuideWindow::ShowStatus() {
         text = tr("No guide files: put XMLTV files into %1 or name them in the settings.")
                    .arg(QString::fromStdString(GuideSettings::Folder()));
     } else {
-        text = Counted(m_guide->guide.Programmes().size(), "%1 programme", "%1 programmes") +
-               QStringLiteral(", ") +
-               Counted(m_guide->guide.Channels().size(), "%1 channel", "%1 channels");
+        text =
+            tr("%n programme(s)", nullptr, static_cast<int>(m_guide->guide.Programmes().size())) +
+            QStringLiteral(", ") +
+            tr("%n channel(s)", nullptr, static_cast<int>(m_guide->guide.Channels().size()));
         if (!m_found.isEmpty()) {
             text = m_found + QStringLiteral(" (") + text + QLatin1Char(')');
         }
@@ -280,7 +281,7 @@ void GuideWindow::ShowStatus() {
     const std::size_t problems = m_guide ? m_guide->guide.Problems().size() : 0;
     m_problems->setVisible(problems > 0 && !m_loader.IsLoading());
     m_problems->setText(
-        Counted(problems, "%1 problem in the guide files...", "%1 problems in the guide files..."));
+        tr("%n problem(s) in the guide files...", nullptr, static_cast<int>(problems)));
 }
 
 void GuideWindow::ShowProblems() {

@@ -1,5 +1,6 @@
 #include "ui/window/EventListView.h"
 
+#include "core/EventStatus.h"
 #include "ui/DialogUnits.h"
 #include "ui/window/ScheduleModel.h"
 #include "ui/window/ScheduleSortProxy.h"
@@ -9,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace kora {
 
@@ -33,8 +35,26 @@ EventListView::EventListView(ScheduleModel& model, QWidget* parent)
     // The widths are pixels of a font whose average character is 6 pixels wide; a larger
     // font widens them alike.
     const double scale = std::max(1.0, DialogUnits(this).X(4) / 6.0);
+    // A translation may need more room than the English texts: no column is narrower than
+    // its header, nor the status column than its longest state (a waiting or recording
+    // event's with the conflict mark before it).
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) +
+                             fontMetrics().averageCharWidth());
+    int status = 0;
+    for (const EventStatus state :
+         {EventStatus::expired, EventStatus::on, EventStatus::off, EventStatus::active}) {
+        const bool marked = state == EventStatus::on || state == EventStatus::active;
+        status = std::max(status, fontMetrics().horizontalAdvance(
+                                      ScheduleModel::StateText(static_cast<int>(state))) +
+                                      margins + (marked ? iconSize().width() + 4 : 0));
+    }
     for (int column = 0; column < ScheduleModel::kColumns; ++column) {
-        setColumnWidth(column, static_cast<int>(ScheduleModel::kWidths[column] * scale));
+        int width = std::max(static_cast<int>(ScheduleModel::kWidths[column] * scale),
+                             horizontalHeader()->sectionSizeHint(column));
+        if (column == ScheduleModel::kStatusColumn) {
+            width = std::max(width, status);
+        }
+        setColumnWidth(column, width);
     }
     setAccessibleName(tr("Scheduled events"));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &EventListView::HeaderClicked);

@@ -27,28 +27,56 @@ struct ActionRow {
 };
 
 const ActionRow kActions[] = {
-    {Command::create, "&Create...\tCtrl+R", "Create a new event", "New event", nullptr},
-    {Command::closeWindow, "&Close", "Minimize to tray", "Minimize to tray", nullptr},
-    {Command::exit, "E&xit", "Quit the application", "Exit", nullptr},
-    {Command::change, "&Change Event...", "Change the selected event", "Change the selected event",
-     nullptr},
-    {Command::deleteEvent, "&Delete Event\tDel", "Delete the selected event",
-     "Delete the selected event", nullptr},
-    {Command::selectAll, "Select&All\tCtrl+A", "Select all events", "Select all events", nullptr},
-    {Command::preview, "&Preview Event", "Simulate the selected event by posting it to Koravia",
-     "Simulate event", nullptr},
-    {Command::turnOff, "&Turn Off", "Deactivates the event", "Deactivates the event", nullptr},
-    {Command::adjustDateTime, "&Adjust Computer Date and Time...", "Open the date / time applet",
-     "Adjust date and time", nullptr},
-    {Command::options, "&Options...", "Modify the option settings", "Options", nullptr},
-    {Command::about, "&About Koravia Scheduler...",
-     "Display program information, version number and copyright", "About", nullptr},
-    {Command::openWindow, "Open", "Open the Koravia Scheduler window", "Open", nullptr},
-    {Command::guide, "Programme &Guide...", "Find programmes in the guide and record them",
-     "Programme guide", nullptr},
-    {Command::newSchedule, "New", "Create a new document", "New", "Ctrl+N"},
-    {Command::openSchedule, "Open...", "Open an existing document", "Open", "Ctrl+O"},
-    {Command::saveSchedule, "Save", "Save the active document", "Save", "Ctrl+S"},
+    {Command::create, QT_TRANSLATE_NOOP("kora::MainWindow", "&Create...\tCtrl+R"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Create a new event"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "New event"), nullptr},
+    {Command::closeWindow, QT_TRANSLATE_NOOP("kora::MainWindow", "&Close"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Minimize to tray"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Minimize to tray"), nullptr},
+    {Command::exit, QT_TRANSLATE_NOOP("kora::MainWindow", "E&xit"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Quit the application"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Exit"), nullptr},
+    {Command::change, QT_TRANSLATE_NOOP("kora::MainWindow", "&Change Event..."),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Change the selected event"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Change the selected event"), nullptr},
+    {Command::deleteEvent, QT_TRANSLATE_NOOP("kora::MainWindow", "&Delete Event\tDel"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Delete the selected event"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Delete the selected event"), nullptr},
+    {Command::selectAll, QT_TRANSLATE_NOOP("kora::MainWindow", "Select&All\tCtrl+A"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Select all events"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Select all events"), nullptr},
+    {Command::preview, QT_TRANSLATE_NOOP("kora::MainWindow", "&Preview Event"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Simulate the selected event by posting it to Koravia"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Simulate event"), nullptr},
+    {Command::turnOff, QT_TRANSLATE_NOOP("kora::MainWindow", "&Turn Off"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Deactivates the event"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Deactivates the event"), nullptr},
+    {Command::adjustDateTime,
+     QT_TRANSLATE_NOOP("kora::MainWindow", "&Adjust Computer Date and Time..."),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Open the date / time applet"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Adjust date and time"), nullptr},
+    {Command::options, QT_TRANSLATE_NOOP("kora::MainWindow", "&Options..."),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Modify the option settings"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Options"), nullptr},
+    {Command::about, QT_TRANSLATE_NOOP("kora::MainWindow", "&About Koravia Scheduler..."),
+     QT_TRANSLATE_NOOP("kora::MainWindow",
+                       "Display program information, version number and copyright"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "About"), nullptr},
+    {Command::openWindow, QT_TRANSLATE_NOOP("kora::MainWindow", "Open"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Open the Koravia Scheduler window"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Open"), nullptr},
+    {Command::guide, QT_TRANSLATE_NOOP("kora::MainWindow", "Programme &Guide..."),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Find programmes in the guide and record them"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Programme guide"), nullptr},
+    {Command::newSchedule, QT_TRANSLATE_NOOP("kora::MainWindow", "New"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Create a new document"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "New"), "Ctrl+N"},
+    {Command::openSchedule, QT_TRANSLATE_NOOP("kora::MainWindow", "Open..."),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Open an existing document"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Open"), "Ctrl+O"},
+    {Command::saveSchedule, QT_TRANSLATE_NOOP("kora::MainWindow", "Save"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Save the active document"),
+     QT_TRANSLATE_NOOP("kora::MainWindow", "Save"), "Ctrl+S"},
 };
 
 // Keys the window takes that do nothing: the edit keys and the pane keys.
@@ -59,7 +87,7 @@ const char* const kIdleKeys[] = {"Ctrl+Z",   "Alt+Backspace", "Ctrl+X",    "Shif
 
 MainWindow::MainWindow(ScheduleModel& model, QWidget* parent)
     : QMainWindow(parent), m_list(new EventListView(model, this)), m_placement(this) {
-    setWindowTitle(QStringLiteral("Koravia Scheduler"));
+    setWindowTitle(tr("Koravia Scheduler"));
     setWindowIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
     setCentralWidget(m_list);
     BuildActions();
@@ -106,10 +134,13 @@ void MainWindow::BuildToolBar() {
         Command command;
         const char* label;
         const char* icon;
-    } buttons[] = {{Command::create, "Create Event", "kora-event"},
-                   {Command::deleteEvent, "Delete Event", "kora-event-off"},
-                   {Command::change, "Change Event", "kora-event-active"},
-                   {Command::guide, "Guide", "kora-guide"}};
+    } buttons[] = {
+        {Command::create, QT_TRANSLATE_NOOP("kora::MainWindow", "Create Event"), "kora-event"},
+        {Command::deleteEvent, QT_TRANSLATE_NOOP("kora::MainWindow", "Delete Event"),
+         "kora-event-off"},
+        {Command::change, QT_TRANSLATE_NOOP("kora::MainWindow", "Change Event"),
+         "kora-event-active"},
+        {Command::guide, QT_TRANSLATE_NOOP("kora::MainWindow", "Guide"), "kora-guide"}};
     for (const auto& button : buttons) {
         QAction* action = m_actions[button.command];
         action->setIcon(Artwork::Icon(QString::fromLatin1(button.icon)));
@@ -180,11 +211,11 @@ void MainWindow::BuildMenus() {
     const struct {
         Command command;
         const char* text;
-    } items[] = {{Command::create, "Create..."},
-                 {Command::change, "Change..."},
-                 {Command::deleteEvent, "Delete"},
-                 {Command::preview, "Preview"},
-                 {Command::turnOff, "Turn Off"}};
+    } items[] = {{Command::create, QT_TRANSLATE_NOOP("kora::MainWindow", "Create...")},
+                 {Command::change, QT_TRANSLATE_NOOP("kora::MainWindow", "Change...")},
+                 {Command::deleteEvent, QT_TRANSLATE_NOOP("kora::MainWindow", "Delete")},
+                 {Command::preview, QT_TRANSLATE_NOOP("kora::MainWindow", "Preview")},
+                 {Command::turnOff, QT_TRANSLATE_NOOP("kora::MainWindow", "Turn Off")}};
     for (const auto& item : items) {
         QAction* shared = m_actions[item.command];
         QAction* entry = m_contextMenu->addAction(tr(item.text));

@@ -60,9 +60,13 @@ const CItem* ScheduleModel::EventAt(int row) const {
 }
 
 QString ScheduleModel::StateText(int state) {
-    static const char* const kTexts[] = {"expired", "on", "off", "active"};
-    return state >= 0 && state < 4 ? QString::fromLatin1(kTexts[state])
-                                   : QStringLiteral("state %1").arg(state);
+    static const char* const kTexts[] = {
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "expired"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "on"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "off"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "active"),
+    };
+    return state >= 0 && state < 4 ? tr(kTexts[state]) : tr("state %1").arg(state);
 }
 
 QIcon ScheduleModel::StateImage(int state) const {
@@ -110,7 +114,7 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
         m_conflicts != nullptr && (role == Qt::DecorationRole || role == Qt::ToolTipRole)
             ? m_conflicts->OthersOf(item)
             : std::vector<const CItem*>();
-    if (role == Qt::DecorationRole && index.column() == 4 && !others.empty()) {
+    if (role == Qt::DecorationRole && index.column() == kStatusColumn && !others.empty()) {
         return m_warning;
     }
     if (role == Qt::ToolTipRole && !others.empty()) {
@@ -142,8 +146,13 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kTitles[kColumns] = {"Event",      "Setting", "Next Occurrence",
-                                                  "Recurrence", "Status",  "Remark"};
+    static const char* const kTitles[kColumns] = {
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "Event"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "Setting"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "Next Occurrence"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "Recurrence"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "Status"),
+        QT_TRANSLATE_NOOP("kora::ScheduleModel", "Remark")};
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
         return {};
     }

@@ -22,6 +22,7 @@ class ScheduleModel : public QAbstractTableModel, public IScheduleView {
 public:
     static constexpr int kColumns = 6;
     static constexpr int kWidths[kColumns] = {80, 80, 125, 100, 60, 150};
+    static constexpr int kStatusColumn = 4;
     // The event a row shows (CItem*), for the commands.
     static constexpr int kEventRole = Qt::UserRole + 1;
 

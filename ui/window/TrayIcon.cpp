@@ -51,13 +51,12 @@ void TrayIcon::Add(bool withReminder) {
     m_icon->show();
     if (withReminder && m_reminders) {
         ++m_remindersShown;
-        m_icon->showMessage(QString::fromLatin1(kReminderTitle), QString::fromLatin1(kReminderText),
-                            QSystemTrayIcon::Information);
+        m_icon->showMessage(tr(kReminderTitle), tr(kReminderText), QSystemTrayIcon::Information);
     }
 }
 
 QString TrayIcon::ToolTip() const {
-    QString tip = QStringLiteral("Koravia Scheduler");
+    QString tip = tr("Koravia Scheduler");
     for (const QString& line : {m_recording, m_note}) {
         if (!line.isEmpty()) {
             tip += QLatin1Char('\n') + line;

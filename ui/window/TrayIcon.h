@@ -15,10 +15,12 @@ class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* kReminderTitle = "Koravia Scheduler is still running!";
-    static constexpr const char* kReminderText =
+    static constexpr const char* kReminderTitle =
+        QT_TRANSLATE_NOOP("kora::TrayIcon", "Koravia Scheduler is still running!");
+    static constexpr const char* kReminderText = QT_TRANSLATE_NOOP(
+        "kora::TrayIcon",
         "Koravia Scheduler will continue to run and handle your scheduled events while you are "
-        "logged in.\n\nClick here to not show this reminder again.";
+        "logged in.\n\nClick here to not show this reminder again.");
 
     // `reminders` false: the balloon was clicked away in an earlier run. With
     // `singleActivationShows` (a StatusNotifierItem host, which reports a click only as
@@ -37,6 +39,8 @@ public:
     QString ToolTip() const;
     bool IsPresent() const { return m_present; }
     int RemindersShown() const { return m_remindersShown; }
+    // The icon's menu, once the icon was made (null before).
+    QMenu* Menu() const { return m_menu; }
     // Whether the desktop shows tray icons at all.
     static bool DesktopHasTray();
 

@@ -3,7 +3,7 @@
 #include "shell/CommandLine.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
-#include "shell/reliability/EventWords.h"
+#include "shell/reliability/AwakeGuard.h"
 #include "store/CSfxWindowPos.h"
 #include "store/IProfile.h"
 #include "ui/Artwork.h"
@@ -115,8 +115,11 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
     connect(&engine, &ScheduleEngine::waitingFor, m_window.get(), &MainWindow::SetIdleText);
     connect(&engine, &ScheduleEngine::recordingChanged, this, [this, &engine] {
         const auto& recorded = engine.RecordedEvent();
-        const QString text =
-            recorded ? QString::fromStdString(EventWords::Recording(*recorded)) : QString();
+        // The words the awake guard gives logind, in the user's language.
+        const QString text = recorded
+                                 ? AwakeGuard::Reason(recorded->m_strTitle, recorded->m_strStation,
+                                                      recorded->m_dtEnd, 0)
+                                 : QString();
         m_window->SetRecordingText(text);
         m_tray->SetRecording(text);
     });
@@ -195,7 +198,7 @@ bool WindowsFrontEnd::ConfirmExit() {
     if (m_scheduler->engine.Options().m_bAskOnExit == 0) {
         return true;
     }
-    return m_messages.AskYesNo(kExitQuestion) == IMessageSink::Answer::yes;
+    return m_messages.AskYesNo(tr(kExitQuestion).toStdString()) == IMessageSink::Answer::yes;
 }
 
 void WindowsFrontEnd::Closing() {

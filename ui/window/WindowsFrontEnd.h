@@ -28,9 +28,10 @@ class WindowsFrontEnd : public QObject, public IFrontEnd {
 public:
     // The [Settings] value that remembers a click on the reminder balloon.
     static constexpr const char* kReminderValue = "TrayReminder";
-    static constexpr const char* kExitQuestion =
+    static constexpr const char* kExitQuestion = QT_TRANSLATE_NOOP(
+        "kora::WindowsFrontEnd",
         "Do you want to quit Koravia Scheduler?\n\nScheduled events are not recorded while the "
-        "scheduler is not running.";
+        "scheduler is not running.");
 
     WindowsFrontEnd();
     ~WindowsFrontEnd() override;

@@ -1,0 +1,892 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>kora::AboutDialog</name>
+    <message>
+        <source>About Koravia Scheduler</source>
+        <translation>Über Koravia Scheduler</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler</source>
+        <translation>Koravia Scheduler</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler Version 1.0</source>
+        <translation>Koravia Scheduler Version 1.0</translation>
+    </message>
+    <message>
+        <source>Version %1. Your schedule is kept in %2</source>
+        <translation>Version %1. Ihr Zeitplan wird in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>kora::AwakeGuard</name>
+    <message>
+        <source>its end</source>
+        <translation>ihr Ende</translation>
+    </message>
+    <message>
+        <source>Recording &quot;%1&quot; on %2 until %3</source>
+        <translation>Aufnahme „%1“ auf %2 bis %3</translation>
+    </message>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation>
+            <numerusform> und %n weitere</numerusform>
+            <numerusform> und %n weitere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>kora::ChangeEventDialog</name>
+    <message>
+        <source>Change Event</source>
+        <translation>Ereignis ändern</translation>
+    </message>
+    <message>
+        <source>Select the start date and time of the event</source>
+        <translation>Wählen Sie Datum und Uhrzeit für den Beginn des Ereignisses</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>Startdatum</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>Select the end date and time of the event</source>
+        <translation>Wählen Sie Datum und Uhrzeit für das Ende des Ereignisses</translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <translation>Enddatum</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Endzeit</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>This event was removed from the schedule while you were changing it, so nothing was changed.</source>
+        <translation>Dieses Ereignis wurde aus dem Zeitplan entfernt, während Sie es bearbeitet haben. Daher wurde nichts geändert.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::DesktopNotifier</name>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>kora::EventListView</name>
+    <message>
+        <source>Scheduled events</source>
+        <translation>Geplante Ereignisse</translation>
+    </message>
+</context>
+<context>
+    <name>kora::GuideLoader</name>
+    <message>
+        <source>There is not enough memory for the programme guide.</source>
+        <translation>Für den Programmführer ist nicht genügend Speicher vorhanden.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::GuideWindow</name>
+    <message>
+        <source>&amp;Problems...</source>
+        <translation>&amp;Probleme...</translation>
+    </message>
+    <message>
+        <source>Programme Guide</source>
+        <translation>Programmführer</translation>
+    </message>
+    <message>
+        <source>Guide channels</source>
+        <translation>Kanäle des Programmführers</translation>
+    </message>
+    <message>
+        <source>Programmes</source>
+        <translation>Sendungen</translation>
+    </message>
+    <message>
+        <source>Guide</source>
+        <translation>Programmführer</translation>
+    </message>
+    <message>
+        <source>◀</source>
+        <translation>◀</translation>
+    </message>
+    <message>
+        <source>The day before</source>
+        <translation>Vorheriger Tag</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>▶</source>
+        <translation>▶</translation>
+    </message>
+    <message>
+        <source>The day after</source>
+        <translation>Nächster Tag</translation>
+    </message>
+    <message>
+        <source>T&amp;oday</source>
+        <translation>&amp;Heute</translation>
+    </message>
+    <message>
+        <source>Search titles and descriptions</source>
+        <translation>Titel und Beschreibungen durchsuchen</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Record</source>
+        <translation>&amp;Aufnehmen</translation>
+    </message>
+    <message>
+        <source>Add the selected programme to the schedule</source>
+        <translation>Die ausgewählte Sendung zum Zeitplan hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Schedule</source>
+        <translation>&amp;Zeitplan</translation>
+    </message>
+    <message>
+        <source>Show the schedule</source>
+        <translation>Den Zeitplan anzeigen</translation>
+    </message>
+    <message>
+        <source>Re&amp;load</source>
+        <translation>Neu &amp;laden</translation>
+    </message>
+    <message>
+        <source>Read the guide files again</source>
+        <translation>Die Programmführer-Dateien erneut lesen</translation>
+    </message>
+    <message>
+        <source>Recorded from %1 (%2)</source>
+        <translation>Aufgenommen von %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Not recorded (your choice)</source>
+        <translation>Nicht aufgenommen (Ihre Wahl)</translation>
+    </message>
+    <message>
+        <source>The recorder has no channel of this name: choose one with Recorder Channel... in this channel&apos;s menu</source>
+        <translation>Der Rekorder hat keinen Kanal dieses Namens: Wählen Sie einen mit „Aufnahmekanal...“ im Menü dieses Kanals</translation>
+    </message>
+    <message>
+        <source>The first %1 programmes found</source>
+        <translation>Die ersten %1 gefundenen Sendungen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n programme(s) found</source>
+        <translation>
+            <numerusform>%n Sendung gefunden</numerusform>
+            <numerusform>%n Sendungen gefunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reading the programme guide...</source>
+        <translation>Der Programmführer wird gelesen...</translation>
+    </message>
+    <message>
+        <source>No programme guide read yet.</source>
+        <translation>Noch kein Programmführer gelesen.</translation>
+    </message>
+    <message>
+        <source>No guide files: put XMLTV files into %1 or name them in the settings.</source>
+        <translation>Keine Programmführer-Dateien: Legen Sie XMLTV-Dateien in %1 ab oder geben Sie sie in den Einstellungen an.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n programme(s)</source>
+        <translation>
+            <numerusform>%n Sendung</numerusform>
+            <numerusform>%n Sendungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n Kanal</numerusform>
+            <numerusform>%n Kanäle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n problem(s) in the guide files...</source>
+        <translation>
+            <numerusform>%n Problem in den Programmführer-Dateien...</numerusform>
+            <numerusform>%n Probleme in den Programmführer-Dateien...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Some of the guide could not be read; the rest is shown.</source>
+        <translation>Ein Teil des Programmführers konnte nicht gelesen werden; der Rest wird angezeigt.</translation>
+    </message>
+    <message>
+        <source>The recorder has no channel for %1. Choose one with Recorder Channel... in the channel&apos;s menu.</source>
+        <translation>Der Rekorder hat keinen Kanal für %1. Wählen Sie einen mit „Aufnahmekanal...“ im Menü des Kanals.</translation>
+    </message>
+    <message>
+        <source>&amp;Recorder Channel...</source>
+        <translation>&amp;Aufnahmekanal...</translation>
+    </message>
+    <message>
+        <source>&amp;Match by Name</source>
+        <translation>Nach &amp;Namen zuordnen</translation>
+    </message>
+    <message>
+        <source>Not recorded</source>
+        <translation>Nicht aufnehmen</translation>
+    </message>
+    <message>
+        <source>Recorder Channel</source>
+        <translation>Aufnahmekanal</translation>
+    </message>
+    <message>
+        <source>Record %1 from:</source>
+        <translation>%1 aufnehmen von:</translation>
+    </message>
+</context>
+<context>
+    <name>kora::MainWindow</name>
+    <message>
+        <source>&amp;Create...	Ctrl+R</source>
+        <translation>&amp;Erstellen...	Strg+R</translation>
+    </message>
+    <message>
+        <source>Create a new event</source>
+        <translation>Ein neues Ereignis erstellen</translation>
+    </message>
+    <message>
+        <source>New event</source>
+        <translation>Neues Ereignis</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Minimize to tray</source>
+        <translation>In den Infobereich minimieren</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quit the application</source>
+        <translation>Die Anwendung beenden</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Change Event...</source>
+        <translation>Ereignis ä&amp;ndern...</translation>
+    </message>
+    <message>
+        <source>Change the selected event</source>
+        <translation>Das ausgewählte Ereignis ändern</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Event	Del</source>
+        <translation>Ereignis &amp;löschen	Entf</translation>
+    </message>
+    <message>
+        <source>Delete the selected event</source>
+        <translation>Das ausgewählte Ereignis löschen</translation>
+    </message>
+    <message>
+        <source>Select&amp;All	Ctrl+A</source>
+        <translation>&amp;Alle auswählen	Strg+A</translation>
+    </message>
+    <message>
+        <source>Select all events</source>
+        <translation>Alle Ereignisse auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Preview Event</source>
+        <translation>Ereignis-&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>Simulate the selected event by posting it to Koravia</source>
+        <translation>Das ausgewählte Ereignis simulieren, indem es an Koravia gesendet wird</translation>
+    </message>
+    <message>
+        <source>Simulate event</source>
+        <translation>Ereignis simulieren</translation>
+    </message>
+    <message>
+        <source>&amp;Turn Off</source>
+        <translation>&amp;Ausschalten</translation>
+    </message>
+    <message>
+        <source>Deactivates the event</source>
+        <translation>Deaktiviert das Ereignis</translation>
+    </message>
+    <message>
+        <source>&amp;Adjust Computer Date and Time...</source>
+        <translation>Datum und &amp;Uhrzeit des Computers einstellen...</translation>
+    </message>
+    <message>
+        <source>Open the date / time applet</source>
+        <translation>Das Datum-/Uhrzeit-Applet öffnen</translation>
+    </message>
+    <message>
+        <source>Adjust date and time</source>
+        <translation>Datum und Uhrzeit einstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Modify the option settings</source>
+        <translation>Die Einstellungen ändern</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;About Koravia Scheduler...</source>
+        <translation>Ü&amp;ber Koravia Scheduler...</translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright</source>
+        <translation>Programminformationen, Versionsnummer und Copyright anzeigen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open the Koravia Scheduler window</source>
+        <translation>Das Fenster von Koravia Scheduler öffnen</translation>
+    </message>
+    <message>
+        <source>Programme &amp;Guide...</source>
+        <translation>&amp;Programmführer...</translation>
+    </message>
+    <message>
+        <source>Find programmes in the guide and record them</source>
+        <translation>Sendungen im Programmführer suchen und aufnehmen</translation>
+    </message>
+    <message>
+        <source>Programme guide</source>
+        <translation>Programmführer</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Create a new document</source>
+        <translation>Ein neues Dokument erstellen</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler</source>
+        <translation>Koravia Scheduler</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Symbolleiste</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Symbolleiste</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar</source>
+        <translation>Die Symbolleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>S&amp;tatusleiste</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar</source>
+        <translation>Die Statusleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>&amp;Event</source>
+        <translation>&amp;Ereignis</translation>
+    </message>
+    <message>
+        <source>&amp;Change</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>E&amp;xtras</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Öffnen...</translation>
+    </message>
+    <message>
+        <source>Open an existing document</source>
+        <translation>Ein vorhandenes Dokument öffnen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save the active document</source>
+        <translation>Das aktive Dokument speichern</translation>
+    </message>
+    <message>
+        <source>Create Event</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Delete Event</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Change Event</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Guide</source>
+        <translation>Programmführer</translation>
+    </message>
+    <message>
+        <source>Create...</source>
+        <translation>Erstellen...</translation>
+    </message>
+    <message>
+        <source>Change...</source>
+        <translation>Ändern...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Turn Off</source>
+        <translation>Ausschalten</translation>
+    </message>
+</context>
+<context>
+    <name>kora::NewEvent</name>
+    <message>
+        <source>The end of the event must be later then the start. Please correct your entry.</source>
+        <translation>Das Ende des Ereignisses muss nach dem Beginn liegen. Bitte korrigieren Sie Ihre Eingabe.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::NewEventDialog</name>
+    <message>
+        <source>New Event</source>
+        <translation>Neues Ereignis</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>No channel list: type the station below</source>
+        <translation>Keine Kanalliste: Geben Sie den Sender unten ein</translation>
+    </message>
+    <message>
+        <source>Other (typed below)</source>
+        <translation>Anderer (unten eingegeben)</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>Transport stream ID</source>
+        <translation>Transportstrom-ID</translation>
+    </message>
+    <message>
+        <source>Service ID</source>
+        <translation>Service-ID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>Startdatum</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <translation>Enddatum</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Endzeit</translation>
+    </message>
+    <message>
+        <source>Trans&amp;port stream ID</source>
+        <translation>Trans&amp;portstrom-ID</translation>
+    </message>
+    <message>
+        <source>Ser&amp;vice ID</source>
+        <translation>Ser&amp;vice-ID</translation>
+    </message>
+    <message>
+        <source>C&amp;hannel:</source>
+        <translation>&amp;Kanal:</translation>
+    </message>
+    <message>
+        <source>&amp;Station:</source>
+        <translation>&amp;Sender:</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>&amp;Description:</source>
+        <translation>&amp;Beschreibung:</translation>
+    </message>
+    <message>
+        <source>St&amp;art:</source>
+        <translation>Sta&amp;rt:</translation>
+    </message>
+    <message>
+        <source>&amp;End:</source>
+        <translation>&amp;Ende:</translation>
+    </message>
+    <message>
+        <source>In this version of Koravia Scheduler events are created in Cinevo. Go to the EPG, select a show or movie and choose Record. A Cinevo event is a XML file of type .tvpi, that contains all details about the event including the EPG information, station, start and stop time and technical DVB information needed to tune into the station. (Transport Stream ID and Service ID)</source>
+        <translation>In dieser Version von Koravia Scheduler werden Ereignisse in Cinevo erstellt. Öffnen Sie den EPG, wählen Sie eine Sendung oder einen Film aus und wählen Sie „Aufnehmen“. Ein Cinevo-Ereignis ist eine XML-Datei vom Typ .tvpi, die alle Angaben zum Ereignis enthält, darunter die EPG-Informationen, den Sender, Start- und Endzeit sowie die technischen DVB-Informationen, die zum Einstellen des Senders nötig sind (Transportstrom-ID und Service-ID).</translation>
+    </message>
+</context>
+<context>
+    <name>kora::OptionPage</name>
+    <message>
+        <source>EPG Time Offset</source>
+        <translation>EPG-Zeitverschiebung</translation>
+    </message>
+    <message>
+        <source>&amp;GMT +</source>
+        <translation>&amp;GMT +</translation>
+    </message>
+    <message>
+        <source>EPG time offset in hours</source>
+        <translation>EPG-Zeitverschiebung in Stunden</translation>
+    </message>
+    <message>
+        <source>EPG times are &amp;UTC (follow daylight saving time)</source>
+        <translation>EPG-Zeiten sind in &amp;UTC (folgen der Sommerzeit)</translation>
+    </message>
+    <message>
+        <source>EPG times are UTC</source>
+        <translation>EPG-Zeiten sind in UTC</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Start recording &amp;early by:</source>
+        <translation>Aufnahme &amp;früher beginnen um:</translation>
+    </message>
+    <message>
+        <source>End recording &amp;late by:</source>
+        <translation>Aufnahme s&amp;päter beenden um:</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Show &amp;Welcome Page</source>
+        <translation>&amp;Willkommensseite anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Start Koravia Scheduler when you log in</source>
+        <translation>Koravia Scheduler bei der Anmeldung &amp;starten</translation>
+    </message>
+    <message>
+        <source>Play Hourly Chime</source>
+        <translation>Stundengong abspielen</translation>
+    </message>
+    <message>
+        <source>Ask On Exit</source>
+        <translation>Beim Beenden nachfragen</translation>
+    </message>
+    <message>
+        <source>Save Window Position On Exit</source>
+        <translation>Fensterposition beim Beenden speichern</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::OptionsSheet</name>
+    <message>
+        <source>Options</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ProgrammeModel</name>
+    <message>
+        <source>Overlaps %1</source>
+        <translation>Überschneidet sich mit %1</translation>
+    </message>
+    <message>
+        <source>Scheduled</source>
+        <translation>Geplant</translation>
+    </message>
+    <message>
+        <source>Conflict: %1</source>
+        <translation>Konflikt: %1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Zeitplan</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ScheduleModel</name>
+    <message>
+        <source>expired</source>
+        <translation>abgelaufen</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>active</source>
+        <translation>aktiv</translation>
+    </message>
+    <message>
+        <source>state %1</source>
+        <translation>Status %1</translation>
+    </message>
+    <message>
+        <source>Overlaps %1</source>
+        <translation>Überschneidet sich mit %1</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source>One Time Only</source>
+        <translation>Einmalig</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Ereignis</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>Next Occurrence</source>
+        <translation>Nächster Termin</translation>
+    </message>
+    <message>
+        <source>Recurrence</source>
+        <translation>Wiederholung</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>Bemerkung</translation>
+    </message>
+</context>
+<context>
+    <name>kora::StartText</name>
+    <message>
+        <source>Invalid DateTime</source>
+        <translation>Ungültiger Zeitpunkt</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TrayIcon</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler</source>
+        <translation>Koravia Scheduler</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler is still running!</source>
+        <translation>Koravia Scheduler läuft weiter!</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler will continue to run and handle your scheduled events while you are logged in.
+
+Click here to not show this reminder again.</source>
+        <translation>Koravia Scheduler läuft weiter und führt Ihre geplanten Ereignisse aus, solange Sie angemeldet sind.
+
+Klicken Sie hier, um diesen Hinweis nicht mehr anzuzeigen.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::UpDownButtons</name>
+    <message>
+        <source>One hour more</source>
+        <translation>Eine Stunde mehr</translation>
+    </message>
+    <message>
+        <source>One hour less</source>
+        <translation>Eine Stunde weniger</translation>
+    </message>
+    <message>
+        <source>EPG time offset up and down</source>
+        <translation>EPG-Zeitverschiebung erhöhen und verringern</translation>
+    </message>
+</context>
+<context>
+    <name>kora::WelcomeDialog</name>
+    <message>
+        <source>Welcome</source>
+        <translation>Willkommen</translation>
+    </message>
+    <message>
+        <source>With Koravia Scheduler you can record your favorite shows and movies. Koravia Scheduler integrates with Cinevo and allows you to schedule events with a mouse click.</source>
+        <translation>Mit Koravia Scheduler können Sie Ihre Lieblingssendungen und -filme aufnehmen. Koravia Scheduler arbeitet mit Cinevo zusammen und ermöglicht es Ihnen, Ereignisse mit einem Mausklick zu planen.</translation>
+    </message>
+    <message>
+        <source>Koravia needs not to be running, it is started for you in time. An hourly chime helps to keep track of time.</source>
+        <translation>Koravia muss nicht laufen, es wird rechtzeitig für Sie gestartet. Ein Stundengong hilft Ihnen, die Zeit im Blick zu behalten.</translation>
+    </message>
+    <message>
+        <source>Do not show this page again</source>
+        <translation>Diese Seite nicht mehr anzeigen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>kora::WindowsFrontEnd</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>KoraScheduler Files (*.tvpi)</source>
+        <translation>KoraScheduler-Dateien (*.tvpi)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Show the details</source>
+        <translation>Details anzeigen</translation>
+    </message>
+    <message>
+        <source>Do you want to quit Koravia Scheduler?
+
+Scheduled events are not recorded while the scheduler is not running.</source>
+        <translation>Möchten Sie Koravia Scheduler beenden?
+
+Geplante Ereignisse werden nicht aufgenommen, solange Koravia Scheduler nicht läuft.</translation>
+    </message>
+</context>
+</TS>

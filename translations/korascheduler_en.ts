@@ -1,0 +1,45 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>kora::AwakeGuard</name>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation>
+            <numerusform> and %n more</numerusform>
+            <numerusform> and %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>kora::GuideWindow</name>
+    <message numerus="yes">
+        <source>%n programme(s) found</source>
+        <translation>
+            <numerusform>%n programme found</numerusform>
+            <numerusform>%n programmes found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n programme(s)</source>
+        <translation>
+            <numerusform>%n programme</numerusform>
+            <numerusform>%n programmes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n channel(s)</source>
+        <translation>
+            <numerusform>%n channel</numerusform>
+            <numerusform>%n channels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n problem(s) in the guide files...</source>
+        <translation>
+            <numerusform>%n problem in the guide files...</numerusform>
+            <numerusform>%n problems in the guide files...</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
