@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>OutcomeKeeper</name>
+    <message>
+        <source>Recording journal not written</source>
+        <translation>Aufnahmeprotokoll nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 What becomes of recordings is not noted until it can be written again.</source>
+        <translation>%1 Was aus den Aufnahmen wird, wird nicht festgehalten, bis es wieder geschrieben werden kann.</translation>
+    </message>
+</context>
+<context>
     <name>kora::AboutDialog</name>
     <message>
         <source>About Koravia Scheduler</source>
@@ -95,6 +106,17 @@
     <message>
         <source>This event was removed from the schedule while you were changing it, so nothing was changed.</source>
         <translation>Dieses Ereignis wurde aus dem Zeitplan entfernt, während Sie es bearbeitet haben. Daher wurde nichts geändert.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ConflictWatch</name>
+    <message>
+        <source>Overlapping recordings</source>
+        <translation>Überschneidende Aufnahmen</translation>
+    </message>
+    <message>
+        <source>%1 overlaps %2 from %3 to %4. The recorder records one station at a time.</source>
+        <translation>%1 überschneidet sich von %3 bis %4 mit %2. Der Rekorder nimmt immer nur einen Sender auf.</translation>
     </message>
 </context>
 <context>
@@ -701,6 +723,110 @@
     </message>
 </context>
 <context>
+    <name>kora::OutcomeKeeper</name>
+    <message numerus="yes">
+        <source>While Koravia Scheduler was not running, %n recording(s) could not be made: %1.</source>
+        <translation>
+            <numerusform>Während Koravia Scheduler nicht lief, konnte %n Aufnahme nicht gemacht werden: %1.</numerusform>
+            <numerusform>Während Koravia Scheduler nicht lief, konnten %n Aufnahmen nicht gemacht werden: %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the computer was asleep while it ran (or its clock was set forward)</source>
+        <translation>der Computer war währenddessen im Ruhezustand (oder seine Uhr wurde vorgestellt)</translation>
+    </message>
+    <message>
+        <source>the scheduler was stopped or held up while it ran</source>
+        <translation>der Scheduler war währenddessen angehalten oder blockiert</translation>
+    </message>
+    <message>
+        <source>the recorder was still busy with earlier calls when it ended</source>
+        <translation>der Rekorder war bei ihrem Ende noch mit früheren Aufträgen beschäftigt</translation>
+    </message>
+    <message>
+        <source>an overlapping event later in the list was recorded instead (the recorder records one station at a time)</source>
+        <translation>stattdessen wurde ein überschneidendes Ereignis weiter unten in der Liste aufgenommen (der Rekorder nimmt immer nur einen Sender auf)</translation>
+    </message>
+    <message>
+        <source>it arrived after its end</source>
+        <translation>es kam erst nach seinem Ende an</translation>
+    </message>
+    <message>
+        <source>the scheduler was not running</source>
+        <translation>der Scheduler lief nicht</translation>
+    </message>
+    <message>
+        <source>it never began (its end is not after its start, or it was changed)</source>
+        <translation>es hat nie begonnen (sein Ende liegt nicht nach seinem Beginn, oder es wurde geändert)</translation>
+    </message>
+    <message>
+        <source>Event already over</source>
+        <translation>Ereignis bereits vorbei</translation>
+    </message>
+    <message>
+        <source>%1 arrived after its end, so it could not be recorded.</source>
+        <translation>%1 kam erst nach seinem Ende an und konnte daher nicht aufgenommen werden.</translation>
+    </message>
+    <message>
+        <source>Recording missed</source>
+        <translation>Aufnahme verpasst</translation>
+    </message>
+    <message>
+        <source>Recording failed</source>
+        <translation>Aufnahme fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1: the recorder answered: %2</source>
+        <translation>%1: Der Rekorder antwortete: %2</translation>
+    </message>
+    <message>
+        <source>nothing was recorded</source>
+        <translation>es wurde nichts aufgenommen</translation>
+    </message>
+    <message>
+        <source>Recording incomplete</source>
+        <translation>Aufnahme unvollständig</translation>
+    </message>
+    <message>
+        <source>%1 was not recorded: %2.</source>
+        <translation>%1 wurde nicht aufgenommen: %2.</translation>
+    </message>
+    <message>
+        <source>%1 s missing of %2 s</source>
+        <translation>%1 s von %2 s fehlen</translation>
+    </message>
+    <message>
+        <source>%1 s missing</source>
+        <translation>%1 s fehlen</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n gap(s) of %1 s in the source</source>
+        <translation>
+            <numerusform>, %n Lücke von %1 s in der Quelle</numerusform>
+            <numerusform>, %n Lücken von %1 s in der Quelle</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 was recorded with %2: %3</source>
+        <translation>%1 wurde unvollständig aufgenommen (%2): %3</translation>
+    </message>
+</context>
+<context>
+    <name>kora::PowerGuard</name>
+    <message>
+        <source>there is no system bus</source>
+        <translation>es gibt keinen Systembus</translation>
+    </message>
+    <message>
+        <source>logind gave no inhibitor</source>
+        <translation>logind hat keine Sperre erteilt</translation>
+    </message>
+    <message>
+        <source>Stops a recording in progress and saves the schedule</source>
+        <translation>Beendet eine laufende Aufnahme und speichert den Zeitplan</translation>
+    </message>
+</context>
+<context>
     <name>kora::ProgrammeModel</name>
     <message>
         <source>Overlaps %1</source>
@@ -729,6 +855,29 @@
     <message>
         <source>Schedule</source>
         <translation>Zeitplan</translation>
+    </message>
+</context>
+<context>
+    <name>kora::Reliability</name>
+    <message>
+        <source>Cannot keep this computer awake</source>
+        <translation>Computer kann nicht wach gehalten werden</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler cannot keep this computer awake while a recording is due, because logind refused: %1. Recordings go on, but the computer may sleep or shut down during one. %2</source>
+        <translation>Koravia Scheduler kann diesen Computer während einer fälligen Aufnahme nicht wach halten, weil logind es abgelehnt hat: %1. Die Aufnahmen laufen weiter, aber der Computer kann währenddessen in den Ruhezustand gehen oder herunterfahren. %2</translation>
+    </message>
+    <message>
+        <source>Waking for recordings</source>
+        <translation>Aufwecken für Aufnahmen</translation>
+    </message>
+    <message>
+        <source>Koravia Scheduler cannot wake this computer from sleep by itself here (%1). Install the shutdown hook from its examples to set the wake-up clock.</source>
+        <translation>Koravia Scheduler kann diesen Computer hier nicht selbst aus dem Ruhezustand wecken (%1). Installieren Sie das Herunterfahr-Skript aus den Beispielen, um die Weckzeit zu stellen.</translation>
+    </message>
+    <message>
+        <source>An administrator can allow it with a polkit rule such as 49-korascheduler-inhibit.rules (in the source&apos;s examples/ folder, or /usr/share/doc/korascheduler/examples/ where the package is installed) copied to /etc/polkit-1/rules.d/.</source>
+        <translation>Ein Administrator kann es mit einer polkit-Regel wie 49-korascheduler-inhibit.rules erlauben (im Ordner examples/ der Quellen oder, wenn das Paket installiert ist, unter /usr/share/doc/korascheduler/examples/), kopiert nach /etc/polkit-1/rules.d/.</translation>
     </message>
 </context>
 <context>

@@ -42,4 +42,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>kora::OutcomeKeeper</name>
+    <message numerus="yes">
+        <source>While Koravia Scheduler was not running, %n recording(s) could not be made: %1.</source>
+        <translation>
+            <numerusform>While Koravia Scheduler was not running, %n recording could not be made: %1.</numerusform>
+            <numerusform>While Koravia Scheduler was not running, %n recordings could not be made: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n gap(s) of %1 s in the source</source>
+        <translation>
+            <numerusform>, %n gap of %1 s in the source</numerusform>
+            <numerusform>, %n gaps of %1 s in the source</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -56,11 +56,12 @@ void ConflictWatch::OnUpdate() {
         if (m_told.count(key) == 0) {
             const auto [from, until] = Overlap(*first, *second, m_lastPadding);
             emit newConflict(
-                QStringLiteral("Overlapping recordings"),
-                QString::fromStdString(EventWords::Describe(*first) + " overlaps " +
-                                       EventWords::Describe(*second) + " from " +
-                                       EventWords::Clock(from) + " to " + EventWords::Clock(until) +
-                                       ". The recorder records one station at a time."),
+                tr("Overlapping recordings"),
+                tr("%1 overlaps %2 from %3 to %4. The recorder records one station at a time.")
+                    .arg(QString::fromStdString(EventWords::Describe(*first)),
+                         QString::fromStdString(EventWords::Describe(*second)),
+                         QString::fromStdString(EventWords::Clock(from)),
+                         QString::fromStdString(EventWords::Clock(until))),
                 first);
         }
     }

@@ -14,10 +14,10 @@ void Append(RecordingJournal& journal, const RecordingJournal::Entry& entry,
             OutcomeKeeper& keeper) {
     const bool told = journal.Failing();
     if (const auto failure = journal.Append(entry); failure && !told) {
-        emit keeper.tell(QStringLiteral("Recording journal not written"),
-                         QString::fromStdString(failure->Message()) +
-                             QStringLiteral(" What becomes of recordings is not noted until "
-                                            "it can be written again."),
+        emit keeper.tell(OutcomeKeeper::tr("Recording journal not written"),
+                         OutcomeKeeper::tr("%1 What becomes of recordings is not noted until it "
+                                           "can be written again.")
+                             .arg(QString::fromStdString(failure->Message())),
                          QString(), 0.0);
     }
 }
@@ -77,10 +77,8 @@ QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
     if (lines.isEmpty()) {
         return {};
     }
-    return QStringLiteral("While Koravia Scheduler was not running, %1 recording%2 could not be "
-                          "made: %3.")
-        .arg(lines.size())
-        .arg(lines.size() == 1 ? QString() : QStringLiteral("s"))
+    return tr("While Koravia Scheduler was not running, %n recording(s) could not be made: %1.",
+              nullptr, static_cast<int>(lines.size()))
         .arg(lines.join(QStringLiteral("; ")));
 }
 
@@ -101,22 +99,22 @@ void OutcomeKeeper::Note(const RecordingJournal::Entry& entry, const CItem& even
 std::string OutcomeKeeper::Reason(ScheduleEngine::MissedReason reason) {
     switch (reason) {
     case ScheduleEngine::MissedReason::asleep:
-        return "the computer was asleep while it ran (or its clock was set forward)";
+        return QT_TR_NOOP("the computer was asleep while it ran (or its clock was set forward)");
     case ScheduleEngine::MissedReason::heldUp:
-        return "the scheduler was stopped or held up while it ran";
+        return QT_TR_NOOP("the scheduler was stopped or held up while it ran");
     case ScheduleEngine::MissedReason::recorderBusy:
-        return "the recorder was still busy with earlier calls when it ended";
+        return QT_TR_NOOP("the recorder was still busy with earlier calls when it ended");
     case ScheduleEngine::MissedReason::outranked:
-        return "an overlapping event later in the list was recorded instead (the recorder "
-               "records one station at a time)";
+        return QT_TR_NOOP("an overlapping event later in the list was recorded instead (the "
+                          "recorder records one station at a time)");
     case ScheduleEngine::MissedReason::arrivedLate:
-        return "it arrived after its end";
+        return QT_TR_NOOP("it arrived after its end");
     case ScheduleEngine::MissedReason::beforeStart:
-        return "the scheduler was not running";
+        return QT_TR_NOOP("the scheduler was not running");
     case ScheduleEngine::MissedReason::neverActive:
         break;
     }
-    return "it never began (its end is not after its start, or it was changed)";
+    return QT_TR_NOOP("it never began (its end is not after its start, or it was changed)");
 }
 
 void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& missed) {
@@ -131,27 +129,25 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
         }
         if (one.reason == ScheduleEngine::MissedReason::arrivedLate) {
             Note(EntryOf(one.event, "missed", Reason(one.reason), m_nowUtc), one.event,
-                 QStringLiteral("Event already over"),
-                 QString::fromStdString(EventWords::Describe(one.event) +
-                                        " arrived after its end, so it could not be recorded."));
+                 tr("Event already over"),
+                 tr("%1 arrived after its end, so it could not be recorded.")
+                     .arg(QString::fromStdString(EventWords::Describe(one.event))));
             continue;
         }
+        // The journal keeps the reason in English (it is read by programs too); the user
+        // is told in the user's language.
         const std::string reason = Reason(one.reason);
-        Note(EntryOf(one.event, "missed", reason, m_nowUtc), one.event,
-             QStringLiteral("Recording missed"),
-             QString::fromStdString(EventWords::Describe(one.event) +
-                                    " was not recorded: " + reason + "."));
+        Note(EntryOf(one.event, "missed", reason, m_nowUtc), one.event, tr("Recording missed"),
+             NotRecorded(one.event, tr(reason.c_str())));
     }
 }
 
 void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
     const bool noRecorder = message == QLatin1String(CRecorderClient::kNoRecorder);
-    Note(
-        EntryOf(event, "failed", message.toStdString(), m_nowUtc), event,
-        QStringLiteral("Recording failed"),
-        QString::fromStdString(EventWords::Describe(event) +
-                               (noRecorder ? " was not recorded: " : ": the recorder answered: ")) +
-            message + (noRecorder ? QStringLiteral(".") : QString()));
+    Note(EntryOf(event, "failed", message.toStdString(), m_nowUtc), event, tr("Recording failed"),
+         noRecorder ? NotRecorded(event, message)
+                    : tr("%1: the recorder answered: %2")
+                          .arg(QString::fromStdString(EventWords::Describe(event)), message));
 }
 
 void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
@@ -168,11 +164,11 @@ void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
     const std::string file = report.file.toStdString();
     const std::string error = report.error.toStdString();
     if (report.secondsRecorded <= 0) {
-        const std::string why = error.empty() ? "nothing was recorded" : error;
+        const char* const nothing = QT_TR_NOOP("nothing was recorded");
+        const std::string why = error.empty() ? nothing : error;
         Note(EntryOf(event, "failed", why + " (" + file + ")", m_nowUtc), event,
-             QStringLiteral("Recording failed"),
-             QString::fromStdString(EventWords::Describe(event) + " was not recorded: " + why +
-                                    "."));
+             tr("Recording failed"),
+             NotRecorded(event, error.empty() ? tr(nothing) : report.error));
         return;
     }
     const qint64 missing = report.secondsWanted > 0 ? report.secondsWanted - report.secondsRecorded
@@ -197,9 +193,29 @@ void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
         reason += "; " + error;
     }
     Note(EntryOf(event, "recorded with gaps", reason + " (" + file + ")", m_nowUtc), event,
-         QStringLiteral("Recording incomplete"),
-         QString::fromStdString(EventWords::Describe(event) + " was recorded with " + reason +
-                                ": " + file));
+         tr("Recording incomplete"), Incomplete(event, report, missing));
+}
+
+QString OutcomeKeeper::NotRecorded(const CItem& event, const QString& why) {
+    return tr("%1 was not recorded: %2.")
+        .arg(QString::fromStdString(EventWords::Describe(event)), why);
+}
+
+QString OutcomeKeeper::Incomplete(const CItem& event, const RecorderOutcomes::Report& report,
+                                  qint64 missing) {
+    // As the journal's reason, in the user's language.
+    QString reason = report.secondsWanted > 0
+                         ? tr("%1 s missing of %2 s").arg(missing).arg(report.secondsWanted)
+                         : tr("%1 s missing").arg(missing);
+    if (report.gaps > 0) {
+        reason += tr(", %n gap(s) of %1 s in the source", nullptr, static_cast<int>(report.gaps))
+                      .arg(report.gapSeconds);
+    }
+    if (!report.error.isEmpty()) {
+        reason += QStringLiteral("; ") + report.error;
+    }
+    return tr("%1 was recorded with %2: %3")
+        .arg(QString::fromStdString(EventWords::Describe(event)), reason, report.file);
 }
 
 void OutcomeKeeper::Interrupted(const std::vector<CItem>& recording, bool sleep) {

@@ -47,6 +47,10 @@ public:
 
     // The journal's words for why an event was missed.
     static std::string Reason(ScheduleEngine::MissedReason reason);
+    // "<event> was not recorded: <why>.", and the words for a recording with gaps.
+    static QString NotRecorded(const CItem& event, const QString& why);
+    static QString Incomplete(const CItem& event, const RecorderOutcomes::Report& report,
+                              qint64 missing);
 
     static RecordingJournal::Entry EntryOf(const CItem& event, const char* outcome,
                                            std::string reason, std::int64_t nowUtc);

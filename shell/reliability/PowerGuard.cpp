@@ -25,7 +25,7 @@ std::optional<QDBusUnixFileDescriptor> PowerGuard::Inhibit(const QString& what, 
                                                            const QString& mode) {
     QString failure;
     if (!m_bus.isConnected()) {
-        failure = QStringLiteral("there is no system bus");
+        failure = tr("there is no system bus");
     } else {
         QDBusMessage call =
             QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
@@ -36,7 +36,7 @@ std::optional<QDBusUnixFileDescriptor> PowerGuard::Inhibit(const QString& what, 
             if (fd.isValid()) {
                 return fd;
             }
-            failure = QStringLiteral("logind gave no inhibitor");
+            failure = tr("logind gave no inhibitor");
         } else {
             failure = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
         }
@@ -70,7 +70,7 @@ void PowerGuard::TakeDelay() {
         return;
     }
     if (auto taken = Inhibit(QStringLiteral("sleep:shutdown"),
-                             QStringLiteral("Stops a recording in progress and saves the schedule"),
+                             tr("Stops a recording in progress and saves the schedule"),
                              QStringLiteral("delay"))) {
         m_delay = *taken;
     }

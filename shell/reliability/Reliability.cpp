@@ -36,17 +36,17 @@ Reliability::Reliability(ScheduleEngine& engine, IFrontEnd& frontEnd, IProfile& 
     connect(m_power.get(), &PowerGuard::goingDown, this, &Reliability::GoingDown);
     connect(m_power.get(), &PowerGuard::resumed, this, [this] { m_awake->Renew(); });
     connect(m_power.get(), &PowerGuard::refused, this, [this](const QString& why) {
-        WarnOnce("LogindWarningShown", QStringLiteral("Cannot keep this computer awake"),
-                 QStringLiteral("Koravia Scheduler cannot keep this computer awake while a "
-                                "recording is due, because logind refused: %1. Recordings go "
-                                "on, but the computer may sleep or shut down during one. %2")
+        WarnOnce("LogindWarningShown", tr("Cannot keep this computer awake"),
+                 tr("Koravia Scheduler cannot keep this computer awake while a recording is "
+                    "due, because logind refused: %1. Recordings go on, but the computer may "
+                    "sleep or shut down during one. %2")
                      .arg(why, PolkitHint()));
     });
     connect(m_awake.get(), &AwakeGuard::wakeRefused, this, [this](const QString& why) {
-        WarnOnce("WakeWarningShown", QStringLiteral("Waking for recordings"),
-                 QStringLiteral("Koravia Scheduler cannot wake this computer from sleep by "
-                                "itself here (%1). Install the shutdown hook from its examples "
-                                "to set the wake-up clock.")
+        WarnOnce("WakeWarningShown", tr("Waking for recordings"),
+                 tr("Koravia Scheduler cannot wake this computer from sleep by itself here "
+                    "(%1). Install the shutdown hook from its examples to set the wake-up "
+                    "clock.")
                      .arg(why));
     });
     connect(m_conflicts.get(), &ConflictWatch::newConflict, this,
@@ -94,10 +94,10 @@ void Reliability::Started() {
 }
 
 QString Reliability::PolkitHint() {
-    return QStringLiteral("An administrator can allow it with a polkit rule such as "
-                          "49-korascheduler-inhibit.rules (in the source's examples/ folder, or "
-                          "/usr/share/doc/korascheduler/examples/ where the package is "
-                          "installed) copied to /etc/polkit-1/rules.d/.");
+    return tr("An administrator can allow it with a polkit rule such as "
+              "49-korascheduler-inhibit.rules (in the source's examples/ folder, or "
+              "/usr/share/doc/korascheduler/examples/ where the package is installed) copied "
+              "to /etc/polkit-1/rules.d/.");
 }
 
 QString Reliability::StartupSummary() {

@@ -2,6 +2,7 @@
 // the list's dates, plural forms and Qt's own button texts; and screenshots of the main
 // window, each dialog and the tray menu in German.
 #include "shell/Translations.h"
+#include "shell/reliability/OutcomeKeeper.h"
 #include "tests/ui/Screenshots.h"
 #include "tests/ui/WindowsFixture.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -110,7 +111,18 @@ TEST_F(GermanTest, EveryWindowSpeaksGerman) {
         << "the longest German state fits";
     EXPECT_EQ(Column(2), QStringList{"15.01.2027 11:00:00"}) << "German dates, the year in full";
 
-    // Plural forms: German's, and English's beneath once German is gone.
+    // The scheduler's notices: the journal keeps its English words, the user reads German.
+    const CItem& event = *Doc().Items()[0];
+    EXPECT_EQ(OutcomeKeeper::NotRecorded(
+                  event, QCoreApplication::translate(
+                             "kora::OutcomeKeeper",
+                             OutcomeKeeper::Reason(ScheduleEngine::MissedReason::asleep).c_str())),
+              "Das Erste HD \"Tagesschau\" 11:00-11:15 wurde nicht aufgenommen: der Computer war "
+              "währenddessen im Ruhezustand (oder seine Uhr wurde vorgestellt).");
+    EXPECT_EQ(OutcomeKeeper::Reason(ScheduleEngine::MissedReason::asleep),
+              "the computer was asleep while it ran (or its clock was set forward)");
+
+    // Plural forms.
     EXPECT_EQ(Plural("%n channel(s)", 1), "1 Kanal");
     EXPECT_EQ(Plural("%n channel(s)", 3), "3 Kanäle");
     EXPECT_EQ(Plural("%n programme(s) found", 0), "0 Sendungen gefunden");
