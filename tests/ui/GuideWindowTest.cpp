@@ -2,6 +2,7 @@
 // matching and its correction, the marks, and Record giving the event file's event.
 #include "ui/guide/GuideWindow.h"
 
+#include "shell/Translations.h"
 #include "tests/support/EventFileText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/Screenshots.h"
@@ -67,6 +68,47 @@ protected:
         }
         guide.Day()->setDate(QDate(2027, 1, 15));
         return guide;
+    }
+
+    // A whole day on a fourth channel with a recording and a conflict marked, for a person
+    // to look at: screenshots/NAME-100.png (or -200 at twice the scale).
+    void SaveDayScreenshot(const char* name) {
+        const char* const titles[] = {"Morgenmagazin", "Tagesschau",
+                                      "Rote Rosen",    "Sturm der Liebe",
+                                      "Brisant",       "Wer weiß denn sowas?",
+                                      "Tagesschau",    "Tatort: Borowski und der gute Mensch",
+                                      "Tagesthemen",   "Nachtmagazin"};
+        std::string day =
+            "<tv><channel id=\"one.de\"><display-name>ONE HD</display-name></channel>";
+        for (int i = 0; i < 10; ++i) {
+            const auto time = [](int slot) {
+                const int minutes = 5 * 60 + 30 + slot * 105; // every 1 h 45 from 05:30
+                char text[32];
+                std::snprintf(text, sizeof text, "2027011%d%02d%02d00 +0000", 5 + minutes / 1440,
+                              minutes % 1440 / 60, minutes % 60);
+                return std::string(text);
+            };
+            day += "<programme channel=\"one.de\" start=\"" + time(i) + "\" stop=\"" + time(i + 1) +
+                   "\"><title>" + titles[i] + "</title><desc>Mit Untertiteln.</desc></programme>";
+        }
+        day += "</tv>";
+        std::ofstream(temp.path() + "/Koravia/guide/day.xml") << day;
+        GuideWindow& guide = OpenGuide();
+        const auto row = [&guide](const char* name) {
+            return guide.Channels()->row(
+                guide.Channels()->findItems(QString::fromUtf8(name), Qt::MatchExactly).value(0));
+        };
+        guide.Channels()->setCurrentRow(row("Das Erste"));
+        RecordRow(guide, 1);
+        WaitForRecorder();
+        guide.CorrectChannel(static_cast<std::uint32_t>(row("ONE HD")),
+                             std::make_pair(1079, 11110));
+        guide.Channels()->setCurrentRow(row("ONE HD"));
+        guide.Programmes()->clearSelection();
+        guide.resize(guide.sizeHint().expandedTo(QSize(900, 420)));
+        test::SaveScreenshot(guide, QStringLiteral("%1-%2")
+                                        .arg(QLatin1String(name))
+                                        .arg(guide.devicePixelRatio() > 1 ? 200 : 100));
     }
 
     static QStringList Titles(GuideWindow& guide) {
@@ -207,40 +249,22 @@ TEST_F(GuideWindowTest, EndingWhileTheGuideIsReadWaitsForTheRead) {
 }
 
 TEST_F(GuideWindowTest, Screenshot) {
-    // A whole day on a fourth channel, for a person to look at.
-    const char* const titles[] = {"Morgenmagazin", "Tagesschau",
-                                  "Rote Rosen",    "Sturm der Liebe",
-                                  "Brisant",       "Wer weiß denn sowas?",
-                                  "Tagesschau",    "Tatort: Borowski und der gute Mensch",
-                                  "Tagesthemen",   "Nachtmagazin"};
-    std::string day = "<tv><channel id=\"one.de\"><display-name>ONE HD</display-name></channel>";
-    for (int i = 0; i < 10; ++i) {
-        const auto time = [](int slot) {
-            const int minutes = 5 * 60 + 30 + slot * 105; // every 1 h 45 from 05:30
-            char text[32];
-            std::snprintf(text, sizeof text, "2027011%d%02d%02d00 +0000", 5 + minutes / 1440,
-                          minutes % 1440 / 60, minutes % 60);
-            return std::string(text);
-        };
-        day += "<programme channel=\"one.de\" start=\"" + time(i) + "\" stop=\"" + time(i + 1) +
-               "\"><title>" + titles[i] + "</title><desc>Mit Untertiteln.</desc></programme>";
-    }
-    day += "</tv>";
-    std::ofstream(temp.path() + "/Koravia/guide/day.xml") << day;
-    GuideWindow& guide = OpenGuide();
-    const auto row = [&guide](const char* name) {
-        return guide.Channels()->row(
-            guide.Channels()->findItems(QString::fromUtf8(name), Qt::MatchExactly).value(0));
-    };
-    guide.Channels()->setCurrentRow(row("Das Erste"));
-    RecordRow(guide, 1);
-    WaitForRecorder();
-    guide.CorrectChannel(static_cast<std::uint32_t>(row("ONE HD")), std::make_pair(1079, 11110));
-    guide.Channels()->setCurrentRow(row("ONE HD"));
-    guide.Programmes()->clearSelection();
-    guide.resize(guide.sizeHint().expandedTo(QSize(900, 420)));
-    test::SaveScreenshot(guide,
-                         QStringLiteral("guide-%1").arg(guide.devicePixelRatio() > 1 ? 200 : 100));
+    SaveDayScreenshot("guide");
+}
+
+// The same in German, installed before the windows are made.
+class GermanGuideWindowTest : public GuideWindowTest {
+protected:
+    GermanGuideWindowTest() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanGuideWindowTest() override { QLocale::setDefault(before); }
+
+    QLocale before;
+    Translations german{*QCoreApplication::instance(), QLocale(QLocale::German, QLocale::Germany)};
+};
+
+TEST_F(GermanGuideWindowTest, Screenshot) {
+    ASSERT_EQ(german.Language(), "de");
+    SaveDayScreenshot("de-guide");
 }
 
 } // namespace
