@@ -346,10 +346,12 @@ TEST_F(SchedulerReliabilityTest, AnEventThatArrivesAfterItsEndIsSaidToHaveDoneSo
     EXPECT_NE(Journal().find("\"outcome\":\"missed\""), std::string::npos) << Journal();
     EXPECT_NE(Journal().find("\"reason\":\"it arrived after its end\""), std::string::npos)
         << Journal();
-    EXPECT_NE(Output().find("KoraScheduler: Event already over: Station 1 \"News\" 22:15-23:00 "
-                            "arrived after its end, so it could not be recorded."),
-              std::string::npos)
-        << Output();
+    // The journal line is written before the notice is printed, so wait for that too.
+    EXPECT_TRUE(WaitFor([this] {
+        return Output().find("KoraScheduler: Event already over: Station 1 \"News\" 22:15-23:00 "
+                             "arrived after its end, so it could not be recorded.") !=
+               std::string::npos;
+    })) << Output();
     EXPECT_EQ(StopScheduler(), 0);
 }
 
