@@ -32,7 +32,7 @@ bool CKoraSchedulerDoc::OnOpenDocument(const std::string& path) {
         return false; // a missing schedule file is the normal first start
     }
     if (loaded.outcome != ScheduleLoadResult::loaded) {
-        m_messages.ShowMessage(loaded.message);
+        m_messages.Show(loaded.message);
         return false;
     }
     SetEvents(std::move(loaded.items));
@@ -41,7 +41,7 @@ bool CKoraSchedulerDoc::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-std::string CKoraSchedulerDoc::OpenAtStart(const std::string& path) {
+Text CKoraSchedulerDoc::OpenAtStart(const std::string& path) {
     ScheduleLoadResult loaded = m_storage.Load(path);
     if (loaded.outcome == ScheduleLoadResult::loaded) {
         SetEvents(std::move(loaded.items));
@@ -58,40 +58,45 @@ std::string CKoraSchedulerDoc::OpenAtStart(const std::string& path) {
     }
     const std::size_t kept = loaded.kept.size();
     SetEvents(std::move(loaded.kept));
-    std::string text = "The schedule file " + path + " could not be read: " + loaded.message;
-    std::string why;
+    Text text = KORA_TEXT("kora::CKoraSchedulerDoc", "The schedule file %1 could not be read: %2")
+                    .Arg(path)
+                    .Arg(std::move(loaded.message));
+    Text why;
     if (const auto aside = m_storage.SetAside(path, why)) {
-        text += "\n\nIt was kept as " + *aside + ".";
+        text.Then(KORA_TEXT("kora::CKoraSchedulerDoc", "\n\nIt was kept as %1.").Arg(*aside));
         // What was read whole goes into a new schedule file.
         m_bModified = kept > 0;
     } else {
         // Mostly a folder that cannot be written, where no save can replace it either.
-        text += "\n\nIt could not be kept aside (" + why +
-                "); it stays as it is until the schedule is saved.";
+        text.Then(KORA_TEXT("kora::CKoraSchedulerDoc",
+                            "\n\nIt could not be kept aside (%1); it stays as it is until the "
+                            "schedule is saved.")
+                      .Arg(std::move(why)));
         m_bModified = false;
     }
-    text += kept == 0 ? " No event could be read from it."
-            : kept == 1
-                ? " The 1 event read before the damage was kept."
-                : " The " + std::to_string(kept) + " events read before the damage were kept.";
+    text.Then(kept == 0 ? KORA_TEXT("kora::CKoraSchedulerDoc", " No event could be read from it.")
+                        : KORA_TEXT_N("kora::CKoraSchedulerDoc",
+                                      " The %n events read before the damage were kept.")
+                              .Count(static_cast<std::int64_t>(kept)));
     return text;
 }
 
 bool CKoraSchedulerDoc::SaveModified() {
-    const std::string failure = WriteModified();
-    if (!failure.empty()) {
-        m_messages.ShowMessage(failure);
+    const Text failure = WriteModified();
+    if (!failure.Empty()) {
+        m_messages.Show(failure);
         return false;
     }
     return true;
 }
 
-std::string CKoraSchedulerDoc::WriteModified() {
+Text CKoraSchedulerDoc::WriteModified() {
     if (!m_bModified) {
         return {};
     }
     if (auto failure = m_storage.Save(m_strPathName, m_items)) {
-        return failure->empty() ? "Failed to save document." : std::move(*failure);
+        return failure->Empty() ? KORA_TEXT("kora::ScheduleFile", "Failed to save document.")
+                                : std::move(*failure);
     }
     m_bModified = false;
     return {};
@@ -223,9 +228,9 @@ bool CKoraSchedulerDoc::StateMovesSince(std::uint64_t revision,
     if (revision == 0 || revision < m_stateMovesFrom || revision > m_lastChange.revision) {
         return false; // before the record starts, or not a revision of this document
     }
-    const auto first =
-        std::upper_bound(m_stateMoves.begin(), m_stateMoves.end(), revision,
-                         [](std::uint64_t value, const StateMove& move) { return value < move.revision; });
+    const auto first = std::upper_bound(
+        m_stateMoves.begin(), m_stateMoves.end(), revision,
+        [](std::uint64_t value, const StateMove& move) { return value < move.revision; });
     moves = std::span<const StateMove>(first, m_stateMoves.end());
     return true;
 }

@@ -47,13 +47,13 @@ public:
     // and the schedule is marked modified so that they are written anew. Returns what the
     // user should be told (which file, what was kept, where the copy is), empty when
     // nothing; the caller shows it once the scheduler runs.
-    std::string OpenAtStart(const std::string& path);
+    Text OpenAtStart(const std::string& path);
     // Writes a modified schedule to its path; true when the application may go on
     // closing. A failed save shows why and leaves the schedule modified.
     bool SaveModified();
     // The same without showing anything: empty when it was written (or nothing had
     // changed), else the text for the user; the schedule then stays modified.
-    std::string WriteModified();
+    Text WriteModified();
 
     // Adds the event of an event file unless one with the same station and start is
     // already there: ReadEventFile, then AddEvent.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <string>
 
 namespace kora {
@@ -14,6 +16,11 @@ public:
 
     virtual ~IMessageSink() = default;
     virtual void ShowMessage(const std::string& text, Icon icon = Icon::exclamation) = 0;
+    // A composed message, shown in the words of the sink's language.
+    void Show(const Text& text, Icon icon = Icon::exclamation) { ShowMessage(Words(text), icon); }
+    // The message in the language of whoever reads this sink: English unless a sink knows
+    // better.
+    virtual std::string Words(const Text& text) const { return text.English(); }
     // A question with the buttons Yes and No. Where nobody can answer (no windows) the
     // answer is yes.
     virtual Answer AskYesNo(const std::string& text) {

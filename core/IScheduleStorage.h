@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CItem.h"
+#include "core/Text.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct ScheduleLoadResult {
     bool damaged = false;
     CItemArray items;
     CItemArray kept; // when damaged: the events read whole before the damage
-    std::string message;
+    Text message;
 };
 
 // Where the schedule document keeps its file: reading and writing it whole, and the
@@ -32,15 +33,15 @@ public:
     virtual ScheduleLoadResult Load(const std::string& path) = 0;
     // Never throws; returns the text for the user when the schedule could not be
     // written, in which case the old file is left as it was.
-    virtual std::optional<std::string> Save(const std::string& path, const CItemArray& items) = 0;
+    virtual std::optional<Text> Save(const std::string& path, const CItemArray& items) = 0;
     // The path a new schedule gets: the schedule file in the user's application-data
     // folder.
     virtual std::string ScheduleFilePath() = 0;
     // Moves a file that could not be read out of the way, beside itself, under a name
     // that tells when; returns the new path, or nothing with the reason in `why`.
-    virtual std::optional<std::string> SetAside(const std::string& path, std::string& why) {
+    virtual std::optional<std::string> SetAside(const std::string& path, Text& why) {
         (void)path;
-        why = "this storage keeps no copies";
+        why = KORA_TEXT("kora::IScheduleStorage", "this storage keeps no copies");
         return std::nullopt;
     }
 };

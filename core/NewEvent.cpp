@@ -34,15 +34,30 @@ std::string Quoted(std::string_view text) {
 }
 
 // Why a text cannot stand in the file: not UTF-8, a control character, too long.
-std::string TextProblem(const char* what, std::string_view text, std::size_t limit,
-                        bool lineBreaks) {
+// The sentences of one text field, whole, so that each language can say them its way.
+struct FieldWords {
+    const char* tooLong; // %1: the limit in bytes
+    const char* control;
+    const char* notUtf8;
+};
+
+constexpr FieldWords kStationWords{
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The station is longer than %1 bytes."),
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The station holds a control character."),
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The station is not UTF-8 text.")};
+constexpr FieldWords kTitleWords{
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The title is longer than %1 bytes."),
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The title holds a control character."),
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The title is not UTF-8 text.")};
+constexpr FieldWords kDescriptionWords{
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The description is longer than %1 bytes."),
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The description holds a control character."),
+    KORA_TRANSLATE_NOOP("kora::NewEvent", "The description is not UTF-8 text.")};
+
+Text TextProblem(const FieldWords& words, std::string_view text, std::size_t limit,
+                 bool lineBreaks) {
     if (text.size() > limit) {
-        std::string problem = "The ";
-        problem += what;
-        problem += " is longer than ";
-        problem += std::to_string(limit);
-        problem += " bytes.";
-        return problem;
+        return Text(NewEvent::kContext, words.tooLong).Arg(std::to_string(limit));
     }
     bool wellFormed = true;
     bool control = false;
@@ -61,20 +76,17 @@ std::string TextProblem(const char* what, std::string_view text, std::size_t lim
         }
         i += length;
     }
-    std::string problem;
-    if (!wellFormed || control) {
-        problem = "The ";
-        problem += what;
-        problem += wellFormed ? " holds a control character." : " is not UTF-8 text.";
+    if (!wellFormed) {
+        return Text(NewEvent::kContext, words.notUtf8);
     }
-    return problem;
+    return control ? Text(NewEvent::kContext, words.control) : Text();
 }
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-std::string DateProblem(const char* what, std::string_view date) {
+Text DateProblem(const char* words, std::string_view date) {
     if (date.size() == 8 && AllDigits(date)) {
         const int year = EpgTimeText::DecimalValue(date.substr(0, 4));
         const int month = EpgTimeText::DecimalValue(date.substr(4, 2));
@@ -85,29 +97,19 @@ std::string DateProblem(const char* what, std::string_view date) {
             return {};
         }
     }
-    std::string problem = "The ";
-    problem += what;
-    problem += " ";
-    problem += Quoted(date);
-    problem += " is not a day written as YYYYMMDD.";
-    return problem;
+    return Text(NewEvent::kContext, words).Arg(Quoted(date));
 }
 
-std::string TimeProblem(const char* what, std::string_view time) {
+Text TimeProblem(const char* words, std::string_view time) {
     if (time.size() == 5 && time[2] == ':' && AllDigits(time.substr(0, 2)) &&
         AllDigits(time.substr(3, 2)) && EpgTimeText::DecimalValue(time.substr(0, 2)) < 24 &&
         EpgTimeText::DecimalValue(time.substr(3, 2)) < 60) {
         return {};
     }
-    std::string problem = "The ";
-    problem += what;
-    problem += " ";
-    problem += Quoted(time);
-    problem += " is not a time written as HH:MM.";
-    return problem;
+    return Text(NewEvent::kContext, words).Arg(Quoted(time));
 }
 
-std::string ChannelProblem(std::string_view channel) {
+Text ChannelProblem(std::string_view channel) {
     const auto comma = channel.find(',');
     if (comma != std::string_view::npos) {
         const std::string_view first = channel.substr(0, comma);
@@ -118,10 +120,9 @@ std::string ChannelProblem(std::string_view channel) {
             return {};
         }
     }
-    std::string problem = "The channel ";
-    problem += Quoted(channel);
-    problem += " is not a transport stream ID and a service ID (0-65535) written as TSID,SID.";
-    return problem;
+    return KORA_TEXT("kora::NewEvent", "The channel %1 is not a transport stream ID and a service "
+                                       "ID (0-65535) written as TSID,SID.")
+        .Arg(Quoted(channel));
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -154,22 +155,30 @@ void AppendElement(std::string& out, const char* name, std::string_view value) {
 
 } // namespace
 
-std::string NewEvent::Problem() const {
-    const std::string checks[] = {
-        IsBlank(station) ? std::string("The station is missing.") : std::string(),
-        TextProblem("station", station, kMaxStationBytes, false),
-        IsBlank(title) ? std::string("The title is missing.") : std::string(),
-        TextProblem("title", title, kMaxTitleBytes, false),
-        TextProblem("description", description, kMaxDescriptionBytes, true),
-        DateProblem("start date", startDate),
-        TimeProblem("start time", startTime),
-        DateProblem("end date", endDate),
-        TimeProblem("end time", endTime),
+Text NewEvent::Problem() const {
+    Text checks[] = {
+        IsBlank(station) ? KORA_TEXT("kora::NewEvent", "The station is missing.") : Text(),
+        TextProblem(kStationWords, station, kMaxStationBytes, false),
+        IsBlank(title) ? KORA_TEXT("kora::NewEvent", "The title is missing.") : Text(),
+        TextProblem(kTitleWords, title, kMaxTitleBytes, false),
+        TextProblem(kDescriptionWords, description, kMaxDescriptionBytes, true),
+        DateProblem(KORA_TRANSLATE_NOOP("kora::NewEvent",
+                                        "The start date %1 is not a day written as YYYYMMDD."),
+                    startDate),
+        TimeProblem(KORA_TRANSLATE_NOOP("kora::NewEvent",
+                                        "The start time %1 is not a time written as HH:MM."),
+                    startTime),
+        DateProblem(KORA_TRANSLATE_NOOP("kora::NewEvent",
+                                        "The end date %1 is not a day written as YYYYMMDD."),
+                    endDate),
+        TimeProblem(KORA_TRANSLATE_NOOP("kora::NewEvent",
+                                        "The end time %1 is not a time written as HH:MM."),
+                    endTime),
         ChannelProblem(rfChannel),
     };
-    for (const std::string& problem : checks) {
-        if (!problem.empty()) {
-            return problem;
+    for (Text& problem : checks) {
+        if (!problem.Empty()) {
+            return std::move(problem);
         }
     }
     return {};

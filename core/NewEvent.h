@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TranslatableText.h"
+#include "core/Text.h"
 
 #include <cstddef>
 #include <string>
@@ -17,6 +17,7 @@ namespace kora {
 // words for the user; FileText() is only meaningful when Problem() is empty. Neither
 // throws for any value (only std::bad_alloc passes).
 struct NewEvent {
+    static constexpr const char* kContext = "kora::NewEvent";
     static constexpr const char* kEndNotAfterStart = KORA_TRANSLATE_NOOP(
         "kora::NewEvent",
         "The end of the event must be later then the start. Please correct your entry.");
@@ -38,7 +39,7 @@ struct NewEvent {
     // lengths above; dates of eight digits naming a day, times HH:MM; the rf channel two
     // numbers 0-65535 with a comma between. Whether the end is after the start, and the
     // event still to come, is decided on the times as the import reads them.
-    std::string Problem() const;
+    Text Problem() const;
     // The event file: an XML document with the eight values, escaped.
     std::string FileText() const;
     // "TSID,SID".

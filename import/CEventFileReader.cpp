@@ -210,12 +210,16 @@ using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 // A failure of one read: the report's code with what went wrong, in words, for the line
 // that names the file above the report.
 struct ReadFailure {
-    std::string reason;
+    Text reason;
     ComError error;
 };
 
-[[noreturn]] void Fail(std::string reason) {
+[[noreturn]] void Fail(Text reason) {
     throw ReadFailure{std::move(reason), ComError{}};
+}
+
+[[noreturn]] void TooLarge() {
+    Fail(KORA_TEXT("kora::CEventFileReader", "larger than 1 MiB, which no event file is"));
 }
 
 // The file's bytes. A file that is missing, unreadable, not a regular file or larger than
@@ -225,10 +229,10 @@ std::string ReadEventFileBytes(const std::string& path) {
     RegularFile file;
     std::string error;
     if (!file.Open(path, error)) {
-        Fail(error);
+        Fail(Text::Verbatim(error));
     }
     if (file.Size() > CEventFileReader::kMaxFileBytes) {
-        Fail("larger than 1 MiB, which no event file is");
+        TooLarge();
     }
     // One byte more than the size seen, to notice a file that grew meanwhile.
     std::string bytes(static_cast<std::size_t>(file.Size()) + 1, '\0');
@@ -236,7 +240,7 @@ std::string ReadEventFileBytes(const std::string& path) {
     while (used < bytes.size()) {
         std::size_t got = 0;
         if (!file.Read(bytes.data() + used, bytes.size() - used, got, error)) {
-            Fail(error);
+            Fail(Text::Verbatim(error));
         }
         if (got == 0) {
             break;
@@ -244,7 +248,7 @@ std::string ReadEventFileBytes(const std::string& path) {
         used += got;
     }
     if (used > CEventFileReader::kMaxFileBytes) {
-        Fail("larger than 1 MiB, which no event file is");
+        TooLarge();
     }
     bytes.resize(used);
     return bytes;
@@ -261,31 +265,36 @@ Document LoadDocument(xmlParserCtxt* context, const std::string& bytes) {
         throw std::bad_alloc();
     }
     if (!parsing.TooComplex().empty()) {
-        Fail("too complex for an event file: " + parsing.TooComplex());
+        Fail(KORA_TEXT("kora::CEventFileReader", "too complex for an event file: %1")
+                 .Arg(parsing.TooComplex()));
     }
     if (!document) {
         // libxml2's own words for why the text is not an XML document.
-        Fail(parsing.FirstError().empty() ? std::string("not an XML document")
-                                          : "not well-formed XML: " + parsing.FirstError());
+        Fail(parsing.FirstError().empty()
+                 ? KORA_TEXT("kora::CEventFileReader", "not an XML document")
+                 : KORA_TEXT("kora::CEventFileReader", "not well-formed XML: %1")
+                       .Arg(parsing.FirstError()));
     }
     return document;
 }
 
-std::string NodeKind(const xmlNode* node) {
+Text NodeKind(const xmlNode* node) {
     switch (node->type) {
     case XML_COMMENT_NODE:
-        return "a comment";
+        return KORA_TEXT("kora::CEventFileReader", "a comment");
     case XML_PI_NODE:
-        return "a processing instruction";
+        return KORA_TEXT("kora::CEventFileReader", "a processing instruction");
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
-        return "text";
+        return KORA_TEXT("kora::CEventFileReader", "text");
     case XML_ENTITY_REF_NODE:
-        return "an entity reference";
+        return KORA_TEXT("kora::CEventFileReader", "an entity reference");
     case XML_ELEMENT_NODE:
-        return "the element <" + std::string(reinterpret_cast<const char*>(node->name)) + ">";
+        return KORA_TEXT("kora::CEventFileReader", "the element <%1>")
+            .Arg(reinterpret_cast<const char*>(node->name));
     default:
-        return "a node of type " + std::to_string(node->type);
+        return KORA_TEXT("kora::CEventFileReader", "a node of type %1")
+            .Arg(std::to_string(node->type));
     }
 }
 
@@ -302,18 +311,22 @@ std::string ElementName(const xmlNode* element) {
 xmlNode* EventElement(xmlDoc* document) {
     xmlNode* root = XmlEventTree::LastChild(document);
     if (root == nullptr) {
-        Fail("the document has no root element");
+        Fail(KORA_TEXT("kora::CEventFileReader", "the document has no root element"));
     }
     if (root->type != XML_ELEMENT_NODE) {
-        Fail(NodeKind(root) + " follows the root element");
+        Fail(
+            KORA_TEXT("kora::CEventFileReader", "%1 follows the root element").Arg(NodeKind(root)));
     }
     xmlNode* event = XmlEventTree::LastChild(root);
     if (event == nullptr) {
-        Fail("the root element " + ElementName(root) + " holds no event element");
+        Fail(KORA_TEXT("kora::CEventFileReader", "the root element %1 holds no event element")
+                 .Arg(ElementName(root)));
     }
     if (event->type != XML_ELEMENT_NODE) {
-        Fail("the last thing in the root element " + ElementName(root) + " is " + NodeKind(event) +
-             ", not the event element");
+        Fail(KORA_TEXT("kora::CEventFileReader",
+                       "the last thing in the root element %1 is %2, not the event element")
+                 .Arg(ElementName(root))
+                 .Arg(NodeKind(event)));
     }
     return event;
 }
@@ -331,11 +344,13 @@ std::string TrimmedXmlSpace(const std::string& text) {
 std::string ValueText(xmlNode* event, const char* name) {
     xmlNode* element = XmlEventTree::FirstChildElement(event, name);
     if (element == nullptr) {
-        Fail("the event element " + ElementName(event) + " has no <" + name + "> element");
+        Fail(KORA_TEXT("kora::CEventFileReader", "the event element %1 has no <%2> element")
+                 .Arg(ElementName(event))
+                 .Arg(name));
     }
     std::string text;
     if (!XmlEventTree::Text(element, text)) {
-        Fail("the value of <" + std::string(name) + "> is too long");
+        Fail(KORA_TEXT("kora::CEventFileReader", "the value of <%1> is too long").Arg(name));
     }
     return TrimmedXmlSpace(text);
 }
@@ -375,9 +390,10 @@ CEventFileReader::CEventFileReader(IMessageSink& messages) : m_messages(messages
     SetUpParserOnce();
 }
 
-std::string CEventFileReader::MissingParserMessage() {
-    return std::string("This application requires the MSXML4 parser or later. Download at ") +
-           kParserDownload;
+Text CEventFileReader::MissingParserMessage() {
+    return KORA_TEXT("kora::CEventFileReader",
+                     "This application requires the MSXML4 parser or later. Download at %1")
+        .Arg(kParserDownload);
 }
 
 bool CEventFileReader::Read(const std::string& path) {
@@ -387,7 +403,7 @@ bool CEventFileReader::Read(const std::string& path) {
 bool CEventFileReader::ReadText(const std::string& text, const std::string& name) {
     return ReadFrom(name, [&text] {
         if (text.size() > kMaxFileBytes) {
-            Fail("larger than 1 MiB, which no event file is");
+            TooLarge();
         }
         return text;
     });
@@ -425,19 +441,27 @@ bool CEventFileReader::ReadFrom(const std::string& path, Bytes bytes) {
         m_strDescription = ValueText(event, "program-description");
         return true;
     } catch (const ReadFailure& failure) {
-        return Failed(path + ": " + failure.reason + "\n" + failure.error.Report());
+        // The report after the reason keeps its fixed form (programs read it).
+        return Failed(Text::Verbatim(path + ": ")
+                          .Then(std::move(failure.reason))
+                          .Then(Text::Verbatim("\n" + failure.error.Report())));
     } catch (const InvalidEventTime& invalid) {
-        return Failed(path + ": its " + invalid.which + "-date " + Shown(invalid.date) + " and " +
-                      invalid.which + "-time " + Shown(invalid.time) +
-                      " do not form a valid date and time; the event was not added.");
+        // %2 is the element names' "start" or "end", which stay as the file has them.
+        return Failed(KORA_TEXT("kora::CEventFileReader",
+                                "%1: its %2-date %3 and %2-time %4 do not form a valid date and "
+                                "time; the event was not added.")
+                          .Arg(path)
+                          .Arg(invalid.which)
+                          .Arg(Shown(invalid.date))
+                          .Arg(Shown(invalid.time)));
     }
 }
 
-bool CEventFileReader::Failed(const std::string& message) {
+bool CEventFileReader::Failed(Text message) {
     // The report's bells and tabs, and whatever the file name or the file brought, would
     // show as boxes in a message box: the message is shown as --check-event prints it.
-    m_strError = PrintableText::Of(message);
-    m_messages.ShowMessage(m_strError);
+    m_strError = PrintableText::Of(message.English());
+    m_messages.ShowMessage(PrintableText::Of(m_messages.Words(message)));
     return false;
 }
 

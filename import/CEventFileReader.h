@@ -42,15 +42,16 @@ public:
     bool Read(const std::string& path) override;
     bool ReadText(const std::string& text, const std::string& name) override;
 
-    // The text of the last failure, as shown; empty after a read that succeeded.
+    // The text of the last failure in English (the sink shows it in its reader's language);
+    // empty after a read that succeeded.
     const std::string& ErrorString() const { return m_strError; }
 
-    static std::string MissingParserMessage();
+    static Text MissingParserMessage();
 
 private:
     template <typename Bytes>
     bool ReadFrom(const std::string& name, Bytes bytes);
-    bool Failed(const std::string& message);
+    bool Failed(Text message);
 
     IMessageSink& m_messages;
     std::string m_strError;

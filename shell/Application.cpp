@@ -50,7 +50,7 @@ int Application::Run(int argc, char** argv) {
     QString why;
     m_bus = SessionBus::Connect(why);
     if (!m_bus) {
-        m_messages.ShowMessage(kOleFailed, IMessageSink::Icon::exclamation);
+        m_messages.ShowMessage(tr(kOleFailed).toStdString(), IMessageSink::Icon::exclamation);
         std::cerr << "KoraScheduler: no D-Bus session bus was found (" << why.toStdString()
                   << "); start KoraScheduler in a desktop session, or under dbus-run-session\n";
         return 1;
@@ -118,8 +118,9 @@ bool Application::PutOnBus() {
         std::make_unique<SchedulerBusService>(*m_bus, *m_engine, m_messages, m_line.trayMode);
     QString why;
     if (!m_service->RegisterObjects(why)) {
-        m_messages.ShowMessage("The scheduler cannot offer its objects on the session bus: " +
-                                   why.toStdString(),
+        m_messages.ShowMessage(tr("The scheduler cannot offer its objects on the session bus: %1")
+                                   .arg(why)
+                                   .toStdString(),
                                IMessageSink::Icon::exclamation);
         return false;
     }
@@ -165,7 +166,7 @@ int Application::RunScheduler() {
     m_profile = std::move(profile);
     m_autostart.emplace(AutostartEntry::ForUser(ProgramPath::Executable()));
     BuildEngine(*m_profile, &*m_autostart);
-    const std::string damaged = m_engine->OpenSchedule(XdgFolders::ScheduleFilePath());
+    const Text damaged = m_engine->OpenSchedule(XdgFolders::ScheduleFilePath());
     m_engine->SaveChangesAfter(ScheduleEngine::kSaveDelay);
     if (!PutOnBus()) {
         return 1;
@@ -190,8 +191,8 @@ int Application::RunScheduler() {
         m_engine->ImportEventFile(error ? file : absolute.string());
     }
     const auto tell = [this, damaged, missedWhileStopped] {
-        if (!damaged.empty()) {
-            m_messages.ShowMessage(damaged, IMessageSink::Icon::exclamation);
+        if (!damaged.Empty()) {
+            m_messages.Show(damaged, IMessageSink::Icon::exclamation);
         }
         if (!missedWhileStopped.isEmpty()) {
             m_messages.ShowMessage(missedWhileStopped.toStdString(),

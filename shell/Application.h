@@ -37,8 +37,8 @@ class Application : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* kOleFailed =
-        "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
+    static constexpr const char* kOleFailed = QT_TR_NOOP(
+        "OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
 
     Application(CommandLine line, IFrontEnd& frontEnd);
     ~Application() override;

@@ -12,6 +12,7 @@ class ConsoleMessageSink : public IMessageSink {
 public:
     explicit ConsoleMessageSink(std::ostream& out) : m_out(out) {}
     void ShowMessage(const std::string& text, Icon icon) override;
+    std::string Words(const Text& text) const override;
 
 private:
     std::ostream& m_out;

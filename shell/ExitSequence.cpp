@@ -32,7 +32,7 @@ int ExitSequence::Finish(IFrontEnd& frontEnd, ScheduleEngine& engine, bool keeps
         // file: a failure is told and the rest goes on.
         const auto tell = [&frontEnd](const kora::Result& saved) {
             if (!saved.Ok()) {
-                frontEnd.Messages().ShowMessage(saved.Error(), IMessageSink::Icon::exclamation);
+                frontEnd.Messages().Show(saved.Why(), IMessageSink::Icon::exclamation);
             }
         };
         tell(frontEnd.SavePlacement());

@@ -1,5 +1,6 @@
 #include "shell/HeadlessMessageSink.h"
 
+#include "shell/TranslatedText.h"
 #include "shell/cli/ConsoleText.h"
 
 #include <algorithm>
@@ -32,6 +33,10 @@ std::string HeadlessMessageSink::OneLine(const std::string& text) {
         joined += (joined.empty() ? "" : "; ") + line;
     }
     return joined;
+}
+
+std::string HeadlessMessageSink::Words(const Text& text) const {
+    return TranslatedText(text);
 }
 
 void HeadlessMessageSink::ShowMessage(const std::string& text, Icon) {

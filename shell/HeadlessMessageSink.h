@@ -30,6 +30,7 @@ public:
     HeadlessMessageSink& operator=(const HeadlessMessageSink&) = delete;
 
     void ShowMessage(const std::string& text, Icon icon) override;
+    std::string Words(const Text& text) const override;
     // Writes the counts of repeats now, the windows still open included.
     void Flush();
 

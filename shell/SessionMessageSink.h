@@ -16,6 +16,7 @@ public:
     SessionMessageSink(IMessageSink& shown, std::ostream& err) : m_shown(&shown), m_err(err) {}
 
     void ShowMessage(const std::string& text, Icon icon) override;
+    std::string Words(const Text& text) const override { return m_shown->Words(text); }
     // No question is asked once the session ends: the answer is no.
     Answer AskYesNo(const std::string& text) override;
 

@@ -6,19 +6,19 @@ namespace kora {
 
 ArchiveError::ArchiveError(Kind kind) : std::runtime_error(Message(kind)), m_kind(kind) {}
 
-std::string ArchiveError::Message(Kind kind) {
+const char* ArchiveError::Message(Kind kind) {
     return kind == lengthOverLimit ? kFailedToOpenDocument : kUnexpectedFileFormat;
 }
 
-std::string ArchiveError::MessageOfCurrentException() {
+Text ArchiveError::MessageOfCurrentException() {
     try {
         throw;
     } catch (const ArchiveError& error) {
-        return error.what();
+        return Text(kContext, Message(error.kind()));
     } catch (const std::bad_alloc&) {
-        return kFailedToOpenDocument;
+        return Text(kContext, kFailedToOpenDocument);
     } catch (const std::length_error&) {
-        return kFailedToOpenDocument;
+        return Text(kContext, kFailedToOpenDocument);
     }
 }
 

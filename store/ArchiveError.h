@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -23,15 +25,18 @@ public:
 
     // "Unexpected file format." for a malformed file, "Failed to open document." for a
     // text length over the limit.
-    static std::string Message(Kind kind);
+    static const char* Message(Kind kind);
 
     // Inside a `catch (...)` around a read: the message for the exception being handled,
     // an ArchiveError's own or "Failed to open document." when memory ran out (a count
     // or length too large to hold). Any other exception goes on to the caller.
-    static std::string MessageOfCurrentException();
+    static Text MessageOfCurrentException();
 
-    static constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
-    static constexpr const char* kFailedToOpenDocument = "Failed to open document.";
+    static constexpr const char* kContext = "kora::ArchiveError";
+    static constexpr const char* kUnexpectedFileFormat =
+        KORA_TRANSLATE_NOOP("kora::ArchiveError", "Unexpected file format.");
+    static constexpr const char* kFailedToOpenDocument =
+        KORA_TRANSLATE_NOOP("kora::ArchiveError", "Failed to open document.");
 
 private:
     Kind m_kind;

@@ -19,7 +19,7 @@ bool CSfxOption::Exchange(bool save) {
 }
 
 Result CSfxOption::Save() {
-    return Exchange(true) ? Result() : Result::Failure(kInternalError);
+    return Exchange(true) ? Result() : Result::Failure(Text("kora::CSfxOption", kInternalError));
 }
 
 bool CSfxOption::UpdateProfile(bool save) {
@@ -28,7 +28,7 @@ bool CSfxOption::UpdateProfile(bool save) {
     }
     if (m_messages != nullptr) {
         try {
-            m_messages->ShowMessage(kInternalError);
+            m_messages->Show(Text("kora::CSfxOption", kInternalError));
         } catch (...) {
             // Nothing more can be done from here.
         }

@@ -19,7 +19,8 @@ namespace kora {
 class CSfxOption {
 public:
     static constexpr const char* kSection = "Settings";
-    static constexpr const char* kInternalError = "Internal application error.";
+    static constexpr const char* kInternalError =
+        KORA_TRANSLATE_NOOP("kora::CSfxOption", "Internal application error.");
 
     // `messages` may be null; then an internal error is discarded silently.
     CSfxOption(IProfile& profile, IMessageSink* messages, const std::string& sectionSuffix = {});

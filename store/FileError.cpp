@@ -5,34 +5,39 @@
 
 namespace kora {
 
-std::string FileError::Message() const {
+Text FileError::Message() const {
     switch (error) {
     case EACCES:
     case EPERM:
     case EROFS:
-        return "Access to " + path + " was denied.";
+        return KORA_TEXT("kora::FileError", "Access to %1 was denied.").Arg(path);
     case ENOENT:
-        return path + " was not found.";
+        return KORA_TEXT("kora::FileError", "%1 was not found.").Arg(path);
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return path + " contains an invalid path.";
+        return KORA_TEXT("kora::FileError", "%1 contains an invalid path.").Arg(path);
     case EMFILE:
     case ENFILE:
-        return path + " could not be opened because there are too many open files.";
+        return KORA_TEXT("kora::FileError",
+                         "%1 could not be opened because there are too many open files.")
+            .Arg(path);
     case EIO:
-        return "A hardware I/O error was reported while accessing " + path + ".";
+        return KORA_TEXT("kora::FileError", "A hardware I/O error was reported while accessing %1.")
+            .Arg(path);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return "Disk full while accessing " + path + ".";
+        return KORA_TEXT("kora::FileError", "Disk full while accessing %1.").Arg(path);
     default:
         break;
     }
     char buffer[256];
     // GNU strerror_r returns the text, which may or may not live in the buffer.
     const char* reason = strerror_r(error, buffer, sizeof buffer);
-    return "An error occurred while accessing " + path + ": " + reason + ".";
+    return KORA_TEXT("kora::FileError", "An error occurred while accessing %1: %2.")
+        .Arg(path)
+        .Arg(reason);
 }
 
 } // namespace kora

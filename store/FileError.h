@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <string>
 
 namespace kora {
@@ -12,7 +14,7 @@ struct FileError {
     // The sentence shown to the user, naming the path: "Access to <path> was denied.",
     // "Disk full while accessing <path>." and so on, with the system's own text for
     // errors that have no sentence of their own.
-    std::string Message() const;
+    Text Message() const;
 };
 
 } // namespace kora

@@ -34,12 +34,16 @@ Result IniProfile::Sync() {
     if (m_settings->status() == QSettings::NoError) {
         return {};
     }
-    std::string why = "Your settings could not be saved in ";
-    why += m_settings->fileName().toStdString();
-    why += m_settings->status() == QSettings::AccessError
-               ? ": the file or its folder cannot be written (a full disk, or no permission)."
-               : ": the file could not be written.";
-    return Result::Failure(std::move(why));
+    const std::string file = m_settings->fileName().toStdString();
+    return Result::Failure(
+        m_settings->status() == QSettings::AccessError
+            ? KORA_TEXT("kora::IniProfile",
+                        "Your settings could not be saved in %1: the file or its folder cannot "
+                        "be written (a full disk, or no permission).")
+                  .Arg(file)
+            : KORA_TEXT("kora::IniProfile",
+                        "Your settings could not be saved in %1: the file could not be written.")
+                  .Arg(file));
 }
 
 std::optional<std::string> IniProfile::Text(const std::string& section, const std::string& name) {

@@ -24,7 +24,7 @@ InstanceLock::Result InstanceLock::TryAcquire(std::string& why) {
     std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
-        why = FileError{m_path, errno}.Message();
+        why = FileError{m_path, errno}.Message().English();
         return Result::failed;
     }
     int result = 0;
@@ -37,7 +37,7 @@ InstanceLock::Result InstanceLock::TryAcquire(std::string& why) {
         if (error == EWOULDBLOCK) {
             return Result::taken;
         }
-        why = FileError{m_path, error}.Message();
+        why = FileError{m_path, error}.Message().English();
         return Result::failed;
     }
     m_fd = fd;

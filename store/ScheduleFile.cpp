@@ -59,7 +59,7 @@ ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     } catch (const std::bad_alloc&) {
         ::close(fd);
         result.outcome = ScheduleLoadResult::unreadable;
-        result.message = ArchiveError::kFailedToOpenDocument;
+        result.message = Text(ArchiveError::kContext, ArchiveError::kFailedToOpenDocument);
         return result;
     }
     ::close(fd);
@@ -82,12 +82,12 @@ ScheduleLoadResult ScheduleFile::Load(const std::string& path) {
     return result;
 }
 
-std::optional<std::string> ScheduleFile::Save(const std::string& path, const CItemArray& items) {
+std::optional<Text> ScheduleFile::Save(const std::string& path, const CItemArray& items) {
     std::string bytes;
     try {
         bytes = ScheduleWriter::Write(items);
     } catch (const std::exception&) {
-        return kFailedToSave;
+        return Text("kora::ScheduleFile", kFailedToSave);
     }
     if (const auto failure = AtomicFileWriter::Write(path, bytes)) {
         return failure->Message();
@@ -95,7 +95,7 @@ std::optional<std::string> ScheduleFile::Save(const std::string& path, const CIt
     return std::nullopt;
 }
 
-std::optional<std::string> ScheduleFile::SetAside(const std::string& path, std::string& why) {
+std::optional<std::string> ScheduleFile::SetAside(const std::string& path, Text& why) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

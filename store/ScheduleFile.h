@@ -21,12 +21,13 @@ namespace kora {
 class ScheduleFile : public IScheduleStorage {
 public:
     ScheduleLoadResult Load(const std::string& path) override;
-    std::optional<std::string> Save(const std::string& path, const CItemArray& items) override;
+    std::optional<Text> Save(const std::string& path, const CItemArray& items) override;
     std::string ScheduleFilePath() override;
     // Renames the file to "<path>.damaged-YYYYMMDD-HHMMSS" (local time) beside itself.
-    std::optional<std::string> SetAside(const std::string& path, std::string& why) override;
+    std::optional<std::string> SetAside(const std::string& path, Text& why) override;
 
-    static constexpr const char* kFailedToSave = "Failed to save document.";
+    static constexpr const char* kFailedToSave =
+        KORA_TRANSLATE_NOOP("kora::ScheduleFile", "Failed to save document.");
 };
 
 } // namespace kora

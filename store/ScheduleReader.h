@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CItem.h"
+#include "core/Text.h"
 
 #include <string>
 #include <string_view>
@@ -9,9 +10,9 @@ namespace kora {
 
 struct ScheduleReadResult {
     bool ok = false;
-    CItemArray items;    // every entry a whole event; empty when !ok
-    CItemArray kept;     // when !ok: the events read whole before the damage
-    std::string message; // the text for the user when !ok
+    CItemArray items; // every entry a whole event; empty when !ok
+    CItemArray kept;  // when !ok: the events read whole before the damage
+    Text message;     // the text for the user when !ok
 };
 
 // Reads the bytes of a schedule file (see ScheduleWriter for the layout; the reader

@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>OutcomeKeeper</name>
-    <message>
-        <source>Recording journal not written</source>
-        <translation>Aufnahmeprotokoll nicht geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 What becomes of recordings is not noted until it can be written again.</source>
-        <translation>%1 Was aus den Aufnahmen wird, wird nicht festgehalten, bis es wieder geschrieben werden kann.</translation>
-    </message>
-</context>
-<context>
     <name>kora::AboutDialog</name>
     <message>
         <source>About Koravia Scheduler</source>
@@ -36,6 +25,35 @@
     </message>
 </context>
 <context>
+    <name>kora::Application</name>
+    <message>
+        <source>The scheduler cannot offer its objects on the session bus: %1</source>
+        <translation>Der Planer kann seine Objekte nicht auf dem Sitzungsbus anbieten: %1</translation>
+    </message>
+    <message>
+        <source>OLE initialization failed.  Make sure that the OLE libraries are the correct version.</source>
+        <translation>Die OLE-Initialisierung ist fehlgeschlagen. Stellen Sie sicher, dass die OLE-Bibliotheken in der richtigen Version vorliegen.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ApplicationAdaptor</name>
+    <message>
+        <source>%1: only files on this computer can be opened.</source>
+        <translation>%1: Es können nur Dateien auf diesem Computer geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ArchiveError</name>
+    <message>
+        <source>Unexpected file format.</source>
+        <translation>Unerwartetes Dateiformat.</translation>
+    </message>
+    <message>
+        <source>Failed to open document.</source>
+        <translation>Das Dokument konnte nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
     <name>kora::AwakeGuard</name>
     <message>
         <source>its end</source>
@@ -51,6 +69,122 @@
             <numerusform> und %n weitere</numerusform>
             <numerusform> und %n weitere</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>kora::CEventFileReader</name>
+    <message>
+        <source>larger than 1 MiB, which no event file is</source>
+        <translation>größer als 1 MiB, was keine Ereignisdatei ist</translation>
+    </message>
+    <message>
+        <source>too complex for an event file: %1</source>
+        <translation>zu komplex für eine Ereignisdatei: %1</translation>
+    </message>
+    <message>
+        <source>not an XML document</source>
+        <translation>kein XML-Dokument</translation>
+    </message>
+    <message>
+        <source>not well-formed XML: %1</source>
+        <translation>kein wohlgeformtes XML: %1</translation>
+    </message>
+    <message>
+        <source>a comment</source>
+        <translation>ein Kommentar</translation>
+    </message>
+    <message>
+        <source>a processing instruction</source>
+        <translation>eine Verarbeitungsanweisung</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>an entity reference</source>
+        <translation>ein Entitätsverweis</translation>
+    </message>
+    <message>
+        <source>the element &lt;%1&gt;</source>
+        <translation>das Element &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>a node of type %1</source>
+        <translation>ein Knoten vom Typ %1</translation>
+    </message>
+    <message>
+        <source>the document has no root element</source>
+        <translation>das Dokument hat kein Wurzelelement</translation>
+    </message>
+    <message>
+        <source>%1 follows the root element</source>
+        <translation>auf das Wurzelelement folgt %1</translation>
+    </message>
+    <message>
+        <source>the root element %1 holds no event element</source>
+        <translation>das Wurzelelement %1 enthält kein Ereigniselement</translation>
+    </message>
+    <message>
+        <source>the last thing in the root element %1 is %2, not the event element</source>
+        <translation>das Letzte im Wurzelelement %1 ist %2, nicht das Ereigniselement</translation>
+    </message>
+    <message>
+        <source>the event element %1 has no &lt;%2&gt; element</source>
+        <translation>das Ereigniselement %1 hat kein Element &lt;%2&gt;</translation>
+    </message>
+    <message>
+        <source>the value of &lt;%1&gt; is too long</source>
+        <translation>der Wert von &lt;%1&gt; ist zu lang</translation>
+    </message>
+    <message>
+        <source>This application requires the MSXML4 parser or later. Download at %1</source>
+        <translation>Diese Anwendung benötigt den MSXML4-Parser oder neuer. Download unter %1</translation>
+    </message>
+    <message>
+        <source>%1: its %2-date %3 and %2-time %4 do not form a valid date and time; the event was not added.</source>
+        <translation>%1: %2-date %3 und %2-time %4 ergeben kein gültiges Datum mit Uhrzeit; das Ereignis wurde nicht hinzugefügt.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::CKoraSchedulerDoc</name>
+    <message>
+        <source>The schedule file %1 could not be read: %2</source>
+        <translation>Die Zeitplandatei %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>
+
+It was kept as %1.</source>
+        <translation>
+
+Sie wurde als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>
+
+It could not be kept aside (%1); it stays as it is until the schedule is saved.</source>
+        <translation>
+
+Sie konnte nicht beiseitegelegt werden (%1); sie bleibt unverändert, bis der Zeitplan gespeichert wird.</translation>
+    </message>
+    <message>
+        <source> No event could be read from it.</source>
+        <translation> Es konnte kein Ereignis aus ihr gelesen werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source> The %n events read before the damage were kept.</source>
+        <translation>
+            <numerusform> Das %n vor der Beschädigung gelesene Ereignis wurde behalten.</numerusform>
+            <numerusform> Die %n vor der Beschädigung gelesenen Ereignisse wurden behalten.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>kora::CSfxOption</name>
+    <message>
+        <source>Internal application error.</source>
+        <translation>Interner Anwendungsfehler.</translation>
     </message>
 </context>
 <context>
@@ -131,6 +265,37 @@
     <message>
         <source>Scheduled events</source>
         <translation>Geplante Ereignisse</translation>
+    </message>
+</context>
+<context>
+    <name>kora::FileError</name>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>Der Zugriff auf %1 wurde verweigert.</translation>
+    </message>
+    <message>
+        <source>%1 was not found.</source>
+        <translation>%1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 contains an invalid path.</source>
+        <translation>%1 enthält einen ungültigen Pfad.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened because there are too many open files.</source>
+        <translation>%1 konnte nicht geöffnet werden, weil zu viele Dateien geöffnet sind.</translation>
+    </message>
+    <message>
+        <source>A hardware I/O error was reported while accessing %1.</source>
+        <translation>Beim Zugriff auf %1 wurde ein Hardware-E/A-Fehler gemeldet.</translation>
+    </message>
+    <message>
+        <source>Disk full while accessing %1.</source>
+        <translation>Datenträger voll beim Zugriff auf %1.</translation>
+    </message>
+    <message>
+        <source>An error occurred while accessing %1: %2.</source>
+        <translation>Beim Zugriff auf %1 ist ein Fehler aufgetreten: %2.</translation>
     </message>
 </context>
 <context>
@@ -301,6 +466,24 @@
     <message>
         <source>Record %1 from:</source>
         <translation>%1 aufnehmen von:</translation>
+    </message>
+</context>
+<context>
+    <name>kora::IScheduleStorage</name>
+    <message>
+        <source>this storage keeps no copies</source>
+        <translation>dieser Speicher bewahrt keine Kopien auf</translation>
+    </message>
+</context>
+<context>
+    <name>kora::IniProfile</name>
+    <message>
+        <source>Your settings could not be saved in %1: the file or its folder cannot be written (a full disk, or no permission).</source>
+        <translation>Ihre Einstellungen konnten nicht in %1 gespeichert werden: Die Datei oder ihr Ordner kann nicht beschrieben werden (ein voller Datenträger oder keine Berechtigung).</translation>
+    </message>
+    <message>
+        <source>Your settings could not be saved in %1: the file could not be written.</source>
+        <translation>Ihre Einstellungen konnten nicht in %1 gespeichert werden: Die Datei konnte nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -552,6 +735,70 @@
         <source>The end of the event must be later then the start. Please correct your entry.</source>
         <translation>Das Ende des Ereignisses muss nach dem Beginn liegen. Bitte korrigieren Sie Ihre Eingabe.</translation>
     </message>
+    <message>
+        <source>The station is longer than %1 bytes.</source>
+        <translation>Der Sender ist länger als %1 Byte.</translation>
+    </message>
+    <message>
+        <source>The station holds a control character.</source>
+        <translation>Der Sender enthält ein Steuerzeichen.</translation>
+    </message>
+    <message>
+        <source>The station is not UTF-8 text.</source>
+        <translation>Der Sender ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>The title is longer than %1 bytes.</source>
+        <translation>Der Titel ist länger als %1 Byte.</translation>
+    </message>
+    <message>
+        <source>The title holds a control character.</source>
+        <translation>Der Titel enthält ein Steuerzeichen.</translation>
+    </message>
+    <message>
+        <source>The title is not UTF-8 text.</source>
+        <translation>Der Titel ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>The description is longer than %1 bytes.</source>
+        <translation>Die Beschreibung ist länger als %1 Byte.</translation>
+    </message>
+    <message>
+        <source>The description holds a control character.</source>
+        <translation>Die Beschreibung enthält ein Steuerzeichen.</translation>
+    </message>
+    <message>
+        <source>The description is not UTF-8 text.</source>
+        <translation>Die Beschreibung ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>The channel %1 is not a transport stream ID and a service ID (0-65535) written as TSID,SID.</source>
+        <translation>Der Kanal %1 ist keine Transportstrom-ID und Dienst-ID (0–65535) in der Form TSID,SID.</translation>
+    </message>
+    <message>
+        <source>The station is missing.</source>
+        <translation>Der Sender fehlt.</translation>
+    </message>
+    <message>
+        <source>The title is missing.</source>
+        <translation>Der Titel fehlt.</translation>
+    </message>
+    <message>
+        <source>The start date %1 is not a day written as YYYYMMDD.</source>
+        <translation>Das Anfangsdatum %1 ist kein Tag in der Form JJJJMMTT.</translation>
+    </message>
+    <message>
+        <source>The start time %1 is not a time written as HH:MM.</source>
+        <translation>Die Anfangszeit %1 ist keine Uhrzeit in der Form HH:MM.</translation>
+    </message>
+    <message>
+        <source>The end date %1 is not a day written as YYYYMMDD.</source>
+        <translation>Das Enddatum %1 ist kein Tag in der Form JJJJMMTT.</translation>
+    </message>
+    <message>
+        <source>The end time %1 is not a time written as HH:MM.</source>
+        <translation>Die Endzeit %1 ist keine Uhrzeit in der Form HH:MM.</translation>
+    </message>
 </context>
 <context>
     <name>kora::NewEventDialog</name>
@@ -642,6 +889,17 @@
     <message>
         <source>In this version of Koravia Scheduler events are created in Cinevo. Go to the EPG, select a show or movie and choose Record. A Cinevo event is a XML file of type .tvpi, that contains all details about the event including the EPG information, station, start and stop time and technical DVB information needed to tune into the station. (Transport Stream ID and Service ID)</source>
         <translation>In dieser Version von Koravia Scheduler werden Ereignisse in Cinevo erstellt. Öffnen Sie den EPG, wählen Sie eine Sendung oder einen Film aus und wählen Sie „Aufnehmen“. Ein Cinevo-Ereignis ist eine XML-Datei vom Typ .tvpi, die alle Angaben zum Ereignis enthält, darunter die EPG-Informationen, den Sender, Start- und Endzeit sowie die technischen DVB-Informationen, die zum Einstellen des Senders nötig sind (Transportstrom-ID und Service-ID).</translation>
+    </message>
+</context>
+<context>
+    <name>kora::OpenCommand</name>
+    <message>
+        <source>The open command names no file.</source>
+        <translation>Der Öffnen-Befehl nennt keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1: not a full path. Event files are opened by their full path, beginning with /.</source>
+        <translation>%1: kein vollständiger Pfad. Ereignisdateien werden über ihren vollständigen Pfad geöffnet, der mit / beginnt.</translation>
     </message>
 </context>
 <context>
@@ -810,6 +1068,14 @@
         <source>%1 was recorded with %2: %3</source>
         <translation>%1 wurde unvollständig aufgenommen (%2): %3</translation>
     </message>
+    <message>
+        <source>Recording journal not written</source>
+        <translation>Aufnahmeprotokoll nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 What becomes of recordings is not noted until it can be written again.</source>
+        <translation>%1 Was aus den Aufnahmen wird, wird nicht festgehalten, bis es wieder geschrieben werden kann.</translation>
+    </message>
 </context>
 <context>
     <name>kora::PowerGuard</name>
@@ -878,6 +1144,52 @@
     <message>
         <source>An administrator can allow it with a polkit rule such as 49-korascheduler-inhibit.rules (in the source&apos;s examples/ folder, or /usr/share/doc/korascheduler/examples/ where the package is installed) copied to /etc/polkit-1/rules.d/.</source>
         <translation>Ein Administrator kann es mit einer polkit-Regel wie 49-korascheduler-inhibit.rules erlauben (im Ordner examples/ der Quellen oder, wenn das Paket installiert ist, unter /usr/share/doc/korascheduler/examples/), kopiert nach /etc/polkit-1/rules.d/.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ScheduleEngine</name>
+    <message>
+        <source>%1... (%2 bytes): File name too long</source>
+        <translation>%1... (%2 Byte): Dateiname zu lang</translation>
+    </message>
+    <message>
+        <source>The event&apos;s times cannot be read.</source>
+        <translation>Die Zeiten des Ereignisses können nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>This event is over already: it ended at %1.</source>
+        <translation>Dieses Ereignis ist bereits vorbei: Es endete am %1.</translation>
+    </message>
+    <message>
+        <source>An event on %1 starting at %2 is in the schedule already.</source>
+        <translation>Ein Ereignis auf %1, das am %2 beginnt, steht bereits im Zeitplan.</translation>
+    </message>
+    <message>
+        <source>Added %1.</source>
+        <translation>%1 hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>
+
+The changes are kept; the scheduler tries to save them again every minute and when it ends.</source>
+        <translation>
+
+Die Änderungen bleiben erhalten; der Planer versucht jede Minute und beim Beenden erneut, sie zu speichern.</translation>
+    </message>
+    <message>
+        <source>Starting the recorder...</source>
+        <translation>Rekorder wird gestartet...</translation>
+    </message>
+    <message>
+        <source>Waiting for the recorder...</source>
+        <translation>Warten auf den Rekorder...</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ScheduleFile</name>
+    <message>
+        <source>Failed to save document.</source>
+        <translation>Das Dokument konnte nicht gespeichert werden.</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,16 @@
     </message>
 </context>
 <context>
+    <name>kora::CKoraSchedulerDoc</name>
+    <message numerus="yes">
+        <source> The %n events read before the damage were kept.</source>
+        <translation>
+            <numerusform> The %n event read before the damage was kept.</numerusform>
+            <numerusform> The %n events read before the damage were kept.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>kora::GuideWindow</name>
     <message numerus="yes">
         <source>%n programme(s) found</source>

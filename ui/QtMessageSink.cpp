@@ -1,8 +1,14 @@
 #include "ui/QtMessageSink.h"
 
+#include "shell/TranslatedText.h"
+
 #include <QMessageBox>
 
 namespace kora {
+
+std::string QtMessageSink::Words(const Text& text) const {
+    return TranslatedText(text);
+}
 
 void QtMessageSink::ShowMessage(const std::string& text, Icon icon) {
     QMessageBox::Icon shown = QMessageBox::Warning;

@@ -13,6 +13,7 @@ class QtMessageSink : public IMessageSink {
 public:
     explicit QtMessageSink(QWidget* parent = nullptr) : m_parent(parent) {}
     void ShowMessage(const std::string& text, Icon icon) override;
+    std::string Words(const Text& text) const override;
     Answer AskYesNo(const std::string& text) override;
     void SetParent(QWidget* parent) { m_parent = parent; }
 

@@ -26,13 +26,14 @@ std::optional<std::string> OpenCommand::Path(std::string_view text) {
     return std::string(text.substr(7, text.size() - 10));
 }
 
-std::optional<std::string> OpenCommand::Refusal(std::string_view path) {
+std::optional<Text> OpenCommand::Refusal(std::string_view path) {
     if (path.empty()) {
-        return std::string("The open command names no file.");
+        return KORA_TEXT("kora::OpenCommand", "The open command names no file.");
     }
     if (path.front() != '/') {
-        return Shown(path) +
-               ": not a full path. Event files are opened by their full path, beginning with /.";
+        return KORA_TEXT("kora::OpenCommand", "%1: not a full path. Event files are opened by "
+                                              "their full path, beginning with /.")
+            .Arg(Shown(path));
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@ public:
     // for a path that is. A relative path would be looked up from the scheduler's working
     // folder, which the caller knows nothing of (the command line makes its own files'
     // paths absolute before it hands them over).
-    static std::optional<std::string> Refusal(std::string_view path);
+    static std::optional<Text> Refusal(std::string_view path);
 };
 
 } // namespace kora

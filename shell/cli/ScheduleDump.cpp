@@ -183,12 +183,13 @@ void AppendLine(std::string& out, std::size_t number, const ScheduleEventView& e
 
 int Failure(const std::string& path, const ScheduleLoadResult& failed, std::ostream& err) {
     std::string reason;
+    const std::string message = failed.message.English();
     if (failed.missing) {
         reason = "there is no schedule file at " + path;
-    } else if (failed.message.find(path) != std::string::npos) {
-        reason = failed.message; // the file error's sentence names the file already
+    } else if (message.find(path) != std::string::npos) {
+        reason = message; // the file error's sentence names the file already
     } else {
-        reason = path + ": " + failed.message;
+        reason = path + ": " + message;
     }
     err << ConsoleText::kPrefix << ConsoleText::Printable(reason) << "\n";
     return 1;

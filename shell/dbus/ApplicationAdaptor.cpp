@@ -32,9 +32,10 @@ void ApplicationAdaptor::Open(const QStringList& uris, const QVariantMap&) {
                 if (const auto path = LocalPath(uri)) {
                     m_service.Engine().ImportEventFile(*path);
                 } else {
-                    m_service.Messages().ShowMessage(uri.left(200).toStdString() +
-                                                     ": only files on this computer can be "
-                                                     "opened.");
+                    m_service.Messages().ShowMessage(
+                        tr("%1: only files on this computer can be opened.")
+                            .arg(uri.left(200))
+                            .toStdString());
                 }
             }
         },

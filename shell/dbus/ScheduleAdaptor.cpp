@@ -68,7 +68,9 @@ bool ScheduleAdaptor::AddEvent(const QString& station, const QString& date, cons
     try {
         const ScheduleEngine::NewEventOutcome outcome = m_service.Engine().AddNewEvent(event);
         if (outcome.kind == ScheduleEngine::NewEventOutcome::refused) {
-            Call().sendErrorReply(QDBusError::InvalidArgs, QString::fromStdString(outcome.message));
+            // Callers are programs: the reply stays in English.
+            Call().sendErrorReply(QDBusError::InvalidArgs,
+                                  QString::fromStdString(outcome.message.English()));
         }
         return outcome.kind == ScheduleEngine::NewEventOutcome::added;
     } catch (const std::exception& error) {

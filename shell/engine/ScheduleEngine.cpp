@@ -37,7 +37,7 @@ ScheduleEngine::~ScheduleEngine() {
     m_sleeper.Interrupt();
 }
 
-std::string ScheduleEngine::OpenSchedule(const std::string& path) {
+Text ScheduleEngine::OpenSchedule(const std::string& path) {
     return m_doc.OpenAtStart(path);
 }
 
@@ -100,8 +100,9 @@ void ScheduleEngine::ImportEventFile(const std::string& path) {
     if (path.size() >= kLongestPath) {
         // The system refuses such a name before looking. A caller on the bus may send a
         // megabyte of it: the report names its beginning only, one readable line.
-        m_messages.ShowMessage(path.substr(0, Utf8::CutBefore(path, kShownPathBytes)) + "... (" +
-                               std::to_string(path.size()) + " bytes): File name too long");
+        m_messages.Show(KORA_TEXT("kora::ScheduleEngine", "%1... (%2 bytes): File name too long")
+                            .Arg(path.substr(0, Utf8::CutBefore(path, kShownPathBytes)))
+                            .Arg(std::to_string(path.size())));
         return;
     }
     if (!m_worker.IsBusy()) {
@@ -113,7 +114,7 @@ void ScheduleEngine::ImportEventFile(const std::string& path) {
 }
 
 ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& event) {
-    if (std::string problem = event.Problem(); !problem.empty()) {
+    if (Text problem = event.Problem(); !problem.Empty()) {
         return {NewEventOutcome::refused, std::move(problem)};
     }
     std::string name = "New event \"";
@@ -122,31 +123,28 @@ ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& even
     std::unique_ptr<CItem> item = m_doc.ReadEventText(event.FileText(), name);
     if (!item) {
         // The reader has shown why (a time the shift takes out of the calendar).
-        return {NewEventOutcome::refused, "The event's times cannot be read."};
+        return {NewEventOutcome::refused,
+                KORA_TEXT("kora::ScheduleEngine", "The event's times cannot be read.")};
     }
     if (!(item->m_dtStart < item->m_dtEnd)) {
-        return {NewEventOutcome::refused, NewEvent::kEndNotAfterStart};
+        return {NewEventOutcome::refused, Text(NewEvent::kContext, NewEvent::kEndNotAfterStart)};
     }
     const COleDateTime now = COleDateTime::FromEpochSeconds(m_clock.NowMilliseconds() / 1000);
     if (!(now < item->m_dtEnd)) {
-        std::string over = kEventOver;
-        over += EventWords::Stamp(item->m_dtEnd);
-        over += '.';
-        return {NewEventOutcome::refused, std::move(over)};
+        return {NewEventOutcome::refused,
+                KORA_TEXT("kora::ScheduleEngine", "This event is over already: it ended at %1.")
+                    .Arg(EventWords::Stamp(item->m_dtEnd))};
     }
     for (const CItem* existing : EventsAsTheyWillStand()) {
         if (CKoraSchedulerDoc::IsSameEvent(*existing, item->m_strStation, item->m_dtStart)) {
-            std::string there = "An event on ";
-            there += item->m_strStation;
-            there += " starting at ";
-            there += EventWords::Stamp(item->m_dtStart);
-            there += " is in the schedule already.";
-            return {NewEventOutcome::alreadyScheduled, std::move(there)};
+            return {NewEventOutcome::alreadyScheduled,
+                    KORA_TEXT("kora::ScheduleEngine",
+                              "An event on %1 starting at %2 is in the schedule already.")
+                        .Arg(item->m_strStation)
+                        .Arg(EventWords::Stamp(item->m_dtStart))};
         }
     }
-    std::string added = "Added ";
-    added += EventWords::Describe(*item);
-    added += '.';
+    Text added = KORA_TEXT("kora::ScheduleEngine", "Added %1.").Arg(EventWords::Describe(*item));
     if (m_worker.IsBusy()) {
         m_pending.Add(std::move(item));
     } else {
@@ -158,7 +156,7 @@ ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& even
 void ScheduleEngine::ExecuteCommand(const std::string& text) {
     if (const auto path = OpenCommand::Path(text)) {
         if (const auto refusal = OpenCommand::Refusal(*path)) {
-            m_messages.ShowMessage(*refusal);
+            m_messages.Show(*refusal);
             return;
         }
         ImportEventFile(*path);
@@ -306,16 +304,17 @@ void ScheduleEngine::SaveNow() {
     if (m_shuttingDown) {
         return; // the exit saves
     }
-    const std::string failure = m_doc.WriteModified();
-    if (failure.empty()) {
+    Text failure = m_doc.WriteModified();
+    if (failure.Empty()) {
         m_saveFailing = false;
         return;
     }
     m_saveTimer.start(kSaveRetry);
     if (!m_saveFailing) {
         m_saveFailing = true;
-        m_messages.ShowMessage(failure + "\n\nThe changes are kept; the scheduler tries to save "
-                                         "them again every minute and when it ends.");
+        m_messages.Show(std::move(failure).Then(
+            KORA_TEXT("kora::ScheduleEngine", "\n\nThe changes are kept; the scheduler tries to "
+                                              "save them again every minute and when it ends.")));
     }
 }
 
@@ -421,7 +420,7 @@ void ScheduleEngine::RunOnRecorder(std::function<void()> job, FailedEventOf fail
         RecorderCallsDone(std::move(failure));
     });
     emit recorderBusyChanged(true);
-    emit waitingFor(QString::fromLatin1(kWaitingForRecorder));
+    emit waitingFor(tr(kWaitingForRecorder));
 }
 
 void ScheduleEngine::Preview(const CItem& event) {
@@ -442,7 +441,7 @@ void ScheduleEngine::PauseChanged(std::chrono::milliseconds pause) {
         this,
         [this, what] {
             if (m_worker.IsBusy())
-                emit waitingFor(QString::fromLatin1(what));
+                emit waitingFor(tr(what));
         },
         Qt::QueuedConnection);
 }

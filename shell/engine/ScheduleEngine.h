@@ -74,7 +74,7 @@ public:
     // under the same path; a file that cannot be read whole is set aside and what it
     // held before the damage kept. Returns what the user should be told once the
     // scheduler runs (empty: nothing).
-    std::string OpenSchedule(const std::string& path);
+    Text OpenSchedule(const std::string& path);
     // The list view's first update: the TimeZone option becomes the document's EPG
     // time offset, the document is registered, one refresh posts any event still
     // active, and the one-second clock starts.
@@ -103,14 +103,13 @@ public:
     struct [[nodiscard]] NewEventOutcome {
         enum Kind { added, alreadyScheduled, refused };
         Kind kind = refused;
-        std::string message;
+        Text message;
     };
     // An event made in the program (New Event, --add, the bus, the guide): checked, then
     // read as the text of its event file by the import's reader, so it is what the same
     // file from a front end would give. Refused besides: an end not after the start, an
     // end that has passed. Nothing is shown; the caller shows the message.
     NewEventOutcome AddNewEvent(const NewEvent& event);
-    static constexpr const char* kEventOver = "This event is over already: it ended at ";
     // The desktop's open command text ("[Open(...)]"); other texts are ignored.
     void ExecuteCommand(const std::string& text);
     // A change the windows make (Delete, Turn Off, Change Event).
@@ -204,8 +203,10 @@ public:
     static constexpr std::size_t kLongestPath = PATH_MAX;
     static constexpr std::size_t kShownPathBytes = 200;
 
-    static constexpr const char* kStartingRecorder = "Starting the recorder...";
-    static constexpr const char* kWaitingForRecorder = "Waiting for the recorder...";
+    static constexpr const char* kStartingRecorder =
+        QT_TRANSLATE_NOOP("kora::ScheduleEngine", "Starting the recorder...");
+    static constexpr const char* kWaitingForRecorder =
+        QT_TRANSLATE_NOOP("kora::ScheduleEngine", "Waiting for the recorder...");
 
 signals:
     // The schedule changed (Revision has grown).

@@ -1,7 +1,10 @@
 #include "shell/reliability/OutcomeKeeper.h"
 
+#include "shell/TranslatedText.h"
 #include "shell/reliability/AwakeGuard.h"
 #include "shell/reliability/EventWords.h"
+
+#include <QCoreApplication>
 
 namespace kora {
 namespace {
@@ -14,11 +17,14 @@ void Append(RecordingJournal& journal, const RecordingJournal::Entry& entry,
             OutcomeKeeper& keeper) {
     const bool told = journal.Failing();
     if (const auto failure = journal.Append(entry); failure && !told) {
-        emit keeper.tell(OutcomeKeeper::tr("Recording journal not written"),
-                         OutcomeKeeper::tr("%1 What becomes of recordings is not noted until it "
-                                           "can be written again.")
-                             .arg(QString::fromStdString(failure->Message())),
-                         QString(), 0.0);
+        // Outside the class, so named in full: lupdate would not know the namespace.
+        emit keeper.tell(
+            QCoreApplication::translate("kora::OutcomeKeeper", "Recording journal not written"),
+            QCoreApplication::translate("kora::OutcomeKeeper",
+                                        "%1 What becomes of recordings is not "
+                                        "noted until it can be written again.")
+                .arg(QString::fromStdString(TranslatedText(failure->Message()))),
+            QString(), 0.0);
     }
 }
 

@@ -21,7 +21,7 @@ NewEvent Good() {
 }
 
 TEST(NewEvent, ValuesNoEventFileCouldCarryAreNamed) {
-    EXPECT_EQ(Good().Problem(), "");
+    EXPECT_TRUE(Good().Problem().Empty());
     const struct {
         void (*change)(NewEvent&);
         const char* problem;
@@ -55,7 +55,7 @@ TEST(NewEvent, ValuesNoEventFileCouldCarryAreNamed) {
     for (const auto& c : cases) {
         NewEvent event = Good();
         c.change(event);
-        EXPECT_EQ(event.Problem(), c.problem);
+        EXPECT_EQ(event.Problem().English(), c.problem);
     }
 }
 

@@ -150,7 +150,7 @@ TEST_P(SaveFailureTest, TheOldScheduleSurvivesAndTheReasonIsTold) {
     EXPECT_TRUE(TempFolder::ReadFile(path) == oldBytes) << "the old schedule changed";
     EXPECT_EQ(test::FolderEntries(folder), std::vector<std::string>{kScheduleName});
     const ScheduleLoadResult loaded = ScheduleFile().Load(path);
-    EXPECT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message;
+    EXPECT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message.English();
     EXPECT_EQ(loaded.items.size(), 3u);
 }
 

@@ -190,7 +190,7 @@ TEST(SaveKillTest, AKilledSaveLeavesOneWholeScheduleAndNothingPilesUp) {
         (isSmall ? tally.onSmall : tally.onBig) += 1;
         const ScheduleLoadResult loaded = ScheduleFile().Load(path);
         ASSERT_EQ(loaded.outcome, ScheduleLoadResult::loaded)
-            << where.str() << ": " << loaded.message;
+            << where.str() << ": " << loaded.message.English();
         ASSERT_EQ(loaded.items.size(), isSmall ? kSmallCount : kBigCount) << where.str();
 
         // A killed save may leave its own temporary file; the next saver has to remove it

@@ -27,7 +27,7 @@ TEST(ComError, CodeMeanings) {
 }
 
 TEST(ComError, MissingParserMessage) {
-    const std::string text = CEventFileReader::MissingParserMessage();
+    const std::string text = CEventFileReader::MissingParserMessage().English();
     const std::string start = "This application requires the MSXML4 parser or later. Download at ";
     EXPECT_EQ(text.substr(0, start.size()), start);
     EXPECT_GT(text.size(), start.size());

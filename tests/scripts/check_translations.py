@@ -22,7 +22,12 @@ import xml.etree.ElementTree as ElementTree
 
 FOLDERS = ("core", "store", "import", "recorder", "shell", "ui")
 OPTIONS = ["-locations", "none", "-no-obsolete",
-           "-tr-function-alias", "QT_TRANSLATE_NOOP+=KORA_TRANSLATE_NOOP"]
+           "-tr-function-alias",
+           "QT_TRANSLATE_NOOP+=KORA_TRANSLATE_NOOP,QT_TRANSLATE_NOOP+=KORA_TEXT,"
+           "QT_TRANSLATE_N_NOOP+=KORA_TEXT_N"]
+# Every text is looked up in the context of a class of the program (tr() names it
+# with its namespace): a context without it is one the program never asks for.
+CONTEXT = re.compile(r"^kora::\w+$")
 PLACEHOLDER = re.compile(r"%(?:L?\d+|n)")
 
 
@@ -74,6 +79,8 @@ def main():
             faults.append(f"{name}: no longer in the sources: [{key[0]}] {key[1]!r}")
         for (context, source, _, numerus), translation in sorted(kept.items()):
             where = f"{name}: [{context}] {source!r}"
+            if not CONTEXT.match(context):
+                faults.append(f"a context the program never asks for: {where}")
             if translation is None or translation.get("type") in ("unfinished", "vanished",
                                                                   "obsolete"):
                 faults.append(f"not translated: {where}")

@@ -120,7 +120,8 @@ TEST(OpenCommand, RefusesWhatIsNotAFullPath) {
                                            "full path, beginning with /."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OpenCommand::Refusal(c.path), c.refusal) << c.path;
+        const auto refusal = OpenCommand::Refusal(c.path);
+        EXPECT_EQ(refusal ? std::optional(refusal->English()) : std::nullopt, c.refusal) << c.path;
     }
 }
 

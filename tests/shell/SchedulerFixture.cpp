@@ -99,7 +99,7 @@ void SchedulerFixture::WriteSchedule(const CItemArray& items) {
 
 CItemArray SchedulerFixture::ReadSchedule() {
     ScheduleLoadResult loaded = ScheduleFile().Load(SchedulePath());
-    EXPECT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message;
+    EXPECT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message.English();
     return std::move(loaded.items);
 }
 

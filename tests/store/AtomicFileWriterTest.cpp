@@ -70,7 +70,8 @@ TEST(AtomicFileWriter, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     const auto parentFailure = AtomicFileWriter::Write(temp.File("plain") + "/schedule", "data");
     ASSERT_TRUE(parentFailure);
     EXPECT_EQ(parentFailure->error, ENOTDIR);
-    EXPECT_NE(parentFailure->Message().find(temp.File("plain") + "/schedule"), std::string::npos);
+    EXPECT_NE(parentFailure->Message().English().find(temp.File("plain") + "/schedule"),
+              std::string::npos);
 }
 
 TEST(AtomicFileWriter, DiskFullHalfwayLeavesTheOldFile) {
@@ -90,7 +91,7 @@ TEST(AtomicFileWriter, DiskFullHalfwayLeavesTheOldFile) {
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->error, EFBIG);
-    EXPECT_EQ(failure->Message(), "Disk full while accessing " + path + ".");
+    EXPECT_EQ(failure->Message().English(), "Disk full while accessing " + path + ".");
     EXPECT_EQ(TempFolder::ReadFile(path), "the old schedule");
     EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"schedule"});
 }
@@ -183,7 +184,7 @@ TEST(FileError, SentencesNameThePath) {
         {EISDIR, "An error occurred while accessing /d/f: Is a directory."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ((FileError{"/d/f", c.error}.Message()), c.message);
+        EXPECT_EQ((FileError{"/d/f", c.error}.Message().English()), c.message);
     }
 }
 

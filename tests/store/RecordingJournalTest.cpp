@@ -193,7 +193,7 @@ TEST(RecordingJournal, AFailedAppendIsToldWithItsCause) {
     std::filesystem::create_directory(journal.Path());
     const std::optional<FileError> failure = journal.Append(Outcome(1));
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->Message(),
+    EXPECT_EQ(failure->Message().English(),
               "An error occurred while accessing " + journal.Path() + ": Is a directory.");
     EXPECT_TRUE(journal.Failing());
 

@@ -21,7 +21,7 @@ TEST(ScheduleFile, SaveThenLoadGivesTheSameSchedule) {
     items[1]->m_strStation = "Station 2";
     ASSERT_FALSE(ScheduleFile().Save(path, items));
     const ScheduleLoadResult loaded = ScheduleFile().Load(path);
-    ASSERT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message;
+    ASSERT_EQ(loaded.outcome, ScheduleLoadResult::loaded) << loaded.message.English();
     ASSERT_EQ(loaded.items.size(), 2u);
     test::ExpectSameItem(*loaded.items[0], *items[0]);
     test::ExpectSameItem(*loaded.items[1], *items[1]);
@@ -46,12 +46,12 @@ TEST(ScheduleFile, Outcomes) {
 
     const ScheduleLoadResult oneByte = ScheduleFile().Load(temp.File("one-byte"));
     EXPECT_EQ(oneByte.outcome, ScheduleLoadResult::unreadable);
-    EXPECT_EQ(oneByte.message, "Unexpected file format.");
+    EXPECT_EQ(oneByte.message.English(), "Unexpected file format.");
 
     const ScheduleLoadResult missing = ScheduleFile().Load(temp.File("missing"));
     EXPECT_EQ(missing.outcome, ScheduleLoadResult::notOpened);
     EXPECT_TRUE(missing.missing);
-    EXPECT_EQ(missing.message, temp.File("missing") + " was not found.");
+    EXPECT_EQ(missing.message.English(), temp.File("missing") + " was not found.");
 
     const ScheduleLoadResult folder = ScheduleFile().Load(temp.path());
     EXPECT_EQ(folder.outcome, ScheduleLoadResult::notOpened);

@@ -28,7 +28,7 @@ TEST(ScheduleFormat, ExampleEventWritesItsSixtyFiveBytes) {
 
 TEST(ScheduleFormat, ExampleBytesReadAsTheExampleEvent) {
     const ScheduleReadResult read = ScheduleReader::Read(ExampleBytes());
-    ASSERT_TRUE(read.ok) << read.message;
+    ASSERT_TRUE(read.ok) << read.message.English();
     ASSERT_EQ(read.items.size(), 1u);
     ExpectSameItem(*read.items[0], *ExampleItem());
 }
@@ -54,7 +54,7 @@ TEST(ScheduleFormat, CountForms) {
     const std::string bytes = ScheduleWriter::Write(Schedule(65535));
     EXPECT_EQ(bytes.substr(0, 6), std::string("\xFF\xFF\xFF\xFF\x00\x00", 6));
     const ScheduleReadResult read = ScheduleReader::Read(bytes);
-    ASSERT_TRUE(read.ok) << read.message;
+    ASSERT_TRUE(read.ok) << read.message.English();
     EXPECT_EQ(read.items.size(), 65535u);
     ExpectSameItem(*read.items.back(), *ExampleItem());
 }
@@ -108,7 +108,7 @@ TEST(ScheduleFormat, EveryFieldValueSurvivesTheRoundTrip) {
     }
     items.back()->m_dtStart.m_status = oddStatus;
     const ScheduleReadResult read = ScheduleReader::Read(ScheduleWriter::Write(items));
-    ASSERT_TRUE(read.ok) << read.message;
+    ASSERT_TRUE(read.ok) << read.message.English();
     ASSERT_EQ(read.items.size(), items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(i);
@@ -155,7 +155,7 @@ TEST(ScheduleFormat, Utf16TextsReadAsUtf8) {
         }
         const ScheduleReadResult read =
             ScheduleReader::Read(ExampleWithStation(Utf16Text(c.text, c.lengthPrefix)));
-        ASSERT_TRUE(read.ok) << read.message << " for " << c.utf8;
+        ASSERT_TRUE(read.ok) << read.message.English() << " for " << c.utf8;
         EXPECT_EQ(read.items[0]->m_strStation, expected);
         EXPECT_EQ(read.items[0]->m_strTitle, "News"); // the rest of the record still lines up
         EXPECT_EQ(read.items[0]->m_nStatus, EventStatus::on);
@@ -177,7 +177,7 @@ TEST(ScheduleFormat, LongTagFormsAreAccepted) {
     ASSERT_EQ(two.substr(secondTag, 2), std::string("\x01\x80", 2));
     two.replace(secondTag, 2, std::string("\xFF\x7F\x01\x00\x00\x80", 6));
     const ScheduleReadResult read = ScheduleReader::Read(two);
-    ASSERT_TRUE(read.ok) << read.message;
+    ASSERT_TRUE(read.ok) << read.message.English();
     EXPECT_EQ(read.items.size(), 2u);
 }
 

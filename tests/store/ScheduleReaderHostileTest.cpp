@@ -34,7 +34,7 @@ void ExpectRefused(const std::string& bytes, const char* message, const std::str
     const ScheduleReadResult read = ScheduleReader::Read(bytes);
     EXPECT_FALSE(read.ok) << what;
     EXPECT_TRUE(read.items.empty()) << what;
-    EXPECT_EQ(read.message, message) << what;
+    EXPECT_EQ(read.message.English(), message) << what;
 }
 
 TEST(ScheduleReaderHostile, EveryCutOffFileIsRefused) {
@@ -116,7 +116,7 @@ TEST(ScheduleReaderHostile, HugeClaimsFailAtOnceWithoutLargeAllocations) {
         const ScheduleReadResult read = ScheduleReader::Read(c.bytes);
         const std::size_t largest = probe.Largest();
         EXPECT_FALSE(read.ok) << c.what;
-        EXPECT_EQ(read.message, kUnexpected) << c.what;
+        EXPECT_EQ(read.message.English(), kUnexpected) << c.what;
         EXPECT_LT(largest, 64u * 1024) << c.what;
     }
 }
@@ -153,8 +153,9 @@ TEST(ScheduleReaderHostile, RandomDamageNeverCrashesOrHalfReads) {
             }
         } else {
             ASSERT_TRUE(read.items.empty());
-            ASSERT_TRUE(read.message == kUnexpected || read.message == kFailedToOpen)
-                << read.message;
+            ASSERT_TRUE(read.message.English() == kUnexpected ||
+                        read.message.English() == kFailedToOpen)
+                << read.message.English();
         }
     }
 }

@@ -1,5 +1,6 @@
-#include "store/ScheduleReader.h"
 #include "store/ScheduleStream.h"
+
+#include "store/ScheduleReader.h"
 #include "store/ScheduleWriter.h"
 #include "tests/store/ScheduleTestData.h"
 #include "tests/support/TempFolder.h"
@@ -12,8 +13,8 @@ namespace {
 
 using test::TempFolder;
 
-// Events with texts of every size class (every fifth one `bigText` long), and one event at the end whose station is in
-// the UTF-16 form that only other writers produce.
+// Events with texts of every size class (every fifth one `bigText` long), and one event at the end
+// whose station is in the UTF-16 form that only other writers produce.
 std::string VariedSchedule(std::size_t count, std::size_t bigText) {
     std::mt19937 random(7);
     CItemArray items;
@@ -67,7 +68,7 @@ void ExpectSameAsWholeRead(const std::string& bytes, std::size_t window, TempFol
     const Streamed streamed = Stream(bytes, window, temp);
     ASSERT_EQ(streamed.result.outcome == ScheduleLoadResult::loaded, whole.ok) << what;
     if (!whole.ok) {
-        ASSERT_EQ(streamed.result.message, whole.message) << what;
+        ASSERT_EQ(streamed.result.message.English(), whole.message.English()) << what;
         return;
     }
     ASSERT_EQ(streamed.items.size(), whole.items.size()) << what;
@@ -110,7 +111,7 @@ TEST(ScheduleStream, RefusesWhatTheLoaderRefuses) {
     EXPECT_TRUE(stream.Open(temp.File("none")).missing);
     const auto folder = stream.Open(temp.path());
     EXPECT_EQ(folder.outcome, ScheduleLoadResult::notOpened);
-    EXPECT_NE(folder.message.find(temp.path()), std::string::npos);
+    EXPECT_NE(folder.message.English().find(temp.path()), std::string::npos);
     TempFolder::WriteFile(temp.File("empty"), "");
     ASSERT_EQ(stream.Open(temp.File("empty")).outcome, ScheduleLoadResult::loaded);
     int visited = 0;

@@ -9,7 +9,7 @@ namespace kora::test {
 class NoStorage : public IScheduleStorage {
 public:
     ScheduleLoadResult Load(const std::string&) override { return {}; }
-    std::optional<std::string> Save(const std::string&, const CItemArray&) override {
+    std::optional<Text> Save(const std::string&, const CItemArray&) override {
         return std::nullopt;
     }
     std::string ScheduleFilePath() override { return "/KoraScheduler.tvpi"; }

@@ -1,10 +1,13 @@
 // The scheduler in German: the translation a German locale chooses, texts of each window,
 // the list's dates, plural forms and Qt's own button texts; and screenshots of the main
 // window, each dialog and the tray menu in German.
+#include "import/CEventFileReader.h"
 #include "shell/Translations.h"
 #include "shell/reliability/OutcomeKeeper.h"
+#include "store/FileError.h"
 #include "tests/ui/Screenshots.h"
 #include "tests/ui/WindowsFixture.h"
+#include "ui/QtMessageSink.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ChangeEventDialog.h"
 #include "ui/dialogs/NewEventDialog.h"
@@ -13,6 +16,7 @@
 #include "ui/guide/GuideWindow.h"
 #include "ui/window/ScheduleModel.h"
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 
@@ -151,6 +155,77 @@ TEST_F(GermanTest, EveryWindowSpeaksGerman) {
         tray << entry->text();
     }
     EXPECT_EQ(tray, (QStringList{"Öffnen", "&Beenden"}));
+}
+
+// Message boxes in the user's language, recorded instead of shown.
+class GermanMessages : public QtMessageSink {
+public:
+    void ShowMessage(const std::string& text, Icon) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// The messages the layers below the windows compose (the schedule file, the event file
+// reader, the engine, the file system's failures) reach the user in German; what programs
+// read stays English.
+TEST_F(GermanTest, TheSchedulersMessagesSpeakGerman) {
+    clock.now = static_cast<std::int64_t>(kNow) * 1000;
+    Start();
+    GermanMessages german;
+
+    test::TempFolder::WriteFile(temp.File("damaged.tvps"), std::string("\x01\x02\x03", 3));
+    const std::string damaged = german.Words(engine->OpenSchedule(temp.File("damaged.tvps")));
+    EXPECT_EQ(damaged.rfind("Die Zeitplandatei " + temp.File("damaged.tvps") +
+                                " konnte nicht gelesen werden: Unerwartetes Dateiformat.\n\nSie "
+                                "wurde als ",
+                            0),
+              0u)
+        << damaged;
+    EXPECT_NE(damaged.find(" Es konnte kein Ereignis aus ihr gelesen werden."), std::string::npos)
+        << damaged;
+
+    NewEvent over;
+    over.station = "ZDF HD";
+    over.title = "Vorbei";
+    over.startDate = over.endDate = "20040101";
+    over.startTime = "20:00";
+    over.endTime = "21:00";
+    over.rfChannel = "1079,11110";
+    NewEvent blank = over;
+    blank.station = " ";
+    NewEvent badDate = over;
+    badDate.endDate = "2004013";
+    const struct {
+        Text text;
+        const char* german;
+    } cases[] = {
+        {FileError{"/srv/a.tvps", EACCES}.Message(),
+         "Der Zugriff auf /srv/a.tvps wurde verweigert."},
+        {FileError{"/srv/a.tvps", ENOSPC}.Message(),
+         "Datenträger voll beim Zugriff auf /srv/a.tvps."},
+        {blank.Problem(), "Der Sender fehlt."},
+        {badDate.Problem(), "Das Enddatum \"2004013\" ist kein Tag in der Form JJJJMMTT."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(german.Words(c.text), c.german) << c.text.English();
+    }
+    const std::string refused = german.Words(engine->AddNewEvent(over).message);
+    EXPECT_EQ(refused.rfind("Dieses Ereignis ist bereits vorbei: Es endete am 2004-01-01 ", 0), 0u)
+        << refused;
+
+    // The reader shows its reason in German and keeps the English one for programs.
+    CEventFileReader reader(german);
+    EXPECT_FALSE(reader.ReadText("<tvpi/>", "neu.tvpi"));
+    ASSERT_EQ(german.shown.size(), 1u);
+    EXPECT_EQ(german.shown[0].rfind("neu.tvpi: das Wurzelelement <tvpi> enthält kein "
+                                    "Ereigniselement\nError\n",
+                                    0),
+              0u)
+        << german.shown[0];
+    EXPECT_EQ(reader.ErrorString().rfind("neu.tvpi: the root element <tvpi> holds no event "
+                                         "element\n",
+                                         0),
+              0u)
+        << reader.ErrorString();
 }
 
 // Each window, dialog and the tray menu in German, into the build's screenshots/ (at

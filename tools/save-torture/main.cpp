@@ -58,7 +58,7 @@ void Say(const std::string& line) {
 
 bool Save(const std::string& path, const CItemArray& items) {
     if (const auto failure = kora::ScheduleFile().Save(path, items)) {
-        std::fprintf(stderr, "kora-save-torture: %s\n", failure->c_str());
+        std::fprintf(stderr, "kora-save-torture: %s\n", failure->English().c_str());
         return false;
     }
     return true;

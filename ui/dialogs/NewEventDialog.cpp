@@ -193,10 +193,7 @@ void NewEventDialog::accept() {
     }
     const Added outcome = m_add(Event());
     if (!outcome.added) {
-        // A reason the schedule gave in words of its own is shown in the user's language.
-        m_messages->ShowMessage(
-            QCoreApplication::translate("kora::NewEvent", outcome.message.c_str()).toStdString(),
-            IMessageSink::Icon::exclamation);
+        m_messages->Show(outcome.message, IMessageSink::Icon::exclamation);
         return;
     }
     QDialog::accept();

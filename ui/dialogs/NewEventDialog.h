@@ -47,7 +47,7 @@ public:
     // What `add` made of the event: whether it was added, and else why not.
     struct Added {
         bool added = false;
-        std::string message;
+        Text message;
     };
     using AddEvent = std::function<Added(const NewEvent&)>;
     // How the import turns event-file times into local ones (the EPG time offset, or UTC).

@@ -331,10 +331,10 @@ void GuideWindow::Record() {
     }
     const ScheduleEngine::NewEventOutcome outcome = m_engine.AddNewEvent(*event);
     if (outcome.kind != ScheduleEngine::NewEventOutcome::added) {
-        m_messages.ShowMessage(outcome.message, IMessageSink::Icon::exclamation);
+        m_messages.Show(outcome.message, IMessageSink::Icon::exclamation);
         return;
     }
-    statusBar()->showMessage(QString::fromStdString(outcome.message), 5000);
+    statusBar()->showMessage(QString::fromStdString(m_messages.Words(outcome.message)), 5000);
     RefreshMarks();
 }
 
