@@ -1350,4 +1350,252 @@ Scheduled events are not recorded while the scheduler is not running.</source>
 Geplante Ereignisse werden nicht aufgenommen, solange Koravia Scheduler nicht läuft.</translation>
     </message>
 </context>
+<context>
+    <name>kora::guide::GuideBuilder</name>
+    <message>
+        <source>a programme without a title</source>
+        <translation>eine Sendung ohne Titel</translation>
+    </message>
+    <message>
+        <source>the programme %1</source>
+        <translation>die Sendung %1</translation>
+    </message>
+    <message>
+        <source>the channel %1 is declared again (first on line %2); the first declaration is kept</source>
+        <translation>der Kanal %1 wird erneut deklariert (zuerst in Zeile %2); die erste Deklaration wird behalten</translation>
+    </message>
+    <message>
+        <source>%1 on the channel %2 stops when it starts (stop %3); it is left out</source>
+        <translation>%1 auf dem Kanal %2 endet, wenn sie beginnt (Ende %3); sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 on the channel %2 stops before it starts (stop %3); it is left out</source>
+        <translation>%1 auf dem Kanal %2 endet, bevor sie beginnt (Ende %3); sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>A programme names the channel %1, which no file declares; it is left out</source>
+        <translation>Eine Sendung nennt den Kanal %1, den keine Datei deklariert; sie wird ausgelassen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n programmes (the first on line %1) name the channel %2, which no file declares; they are left out</source>
+        <translation>
+            <numerusform>%n Sendung (in Zeile %1) nennt den Kanal %2, den keine Datei deklariert; sie wird ausgelassen</numerusform>
+            <numerusform>%n Sendungen (die erste in Zeile %1) nennen den Kanal %2, den keine Datei deklariert; sie werden ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>line %1 of %2</source>
+        <translation>Zeile %1 von %2</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>%1, the last of the channel %2, has no stop time, so its end is unknown; it is left out</source>
+        <translation>%1, die letzte des Kanals %2, hat keine Endzeit, ihr Ende ist also unbekannt; sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 overlaps %2 on %3, which ends at %4 on the same channel %5; the earlier one is kept</source>
+        <translation>%1 überschneidet sich mit %2 in %3, die um %4 auf demselben Kanal %5 endet; die frühere wird behalten</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more problems in this file are not listed</source>
+        <translation>
+            <numerusform>%n weiteres Problem in dieser Datei wird nicht aufgeführt</numerusform>
+            <numerusform>%n weitere Probleme in dieser Datei werden nicht aufgeführt</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>kora::guide::GzipInflater</name>
+    <message>
+        <source>the gzip data is damaged</source>
+        <translation>die gzip-Daten sind beschädigt</translation>
+    </message>
+    <message>
+        <source>the gzip data ends too early: the file is cut off</source>
+        <translation>die gzip-Daten enden zu früh: die Datei ist abgeschnitten</translation>
+    </message>
+</context>
+<context>
+    <name>kora::guide::StreamMarkupLimits</name>
+    <message>
+        <source>more than %1 attributes on one element</source>
+        <translation>mehr als %1 Attribute an einem Element</translation>
+    </message>
+    <message>
+        <source>more than %1 namespace declarations</source>
+        <translation>mehr als %1 Namensraumdeklarationen</translation>
+    </message>
+</context>
+<context>
+    <name>kora::guide::XmltvParse</name>
+    <message>
+        <source>; the rest of the file is not read</source>
+        <translation>; der Rest der Datei wird nicht gelesen</translation>
+    </message>
+    <message>
+        <source>A programme without a title</source>
+        <translation>Eine Sendung ohne Titel</translation>
+    </message>
+    <message>
+        <source>The programme %1</source>
+        <translation>Die Sendung %1</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file holds no XML element: it is not a programme guide</source>
+        <translation>die Datei enthält kein XML-Element: sie ist keine Programmzeitschrift</translation>
+    </message>
+    <message>
+        <source>the file is written in %1, which is not read: programme guides are read in UTF-8 or an encoding that keeps ASCII as it is, such as ISO-8859-1</source>
+        <translation>die Datei ist in %1 geschrieben, was nicht gelesen wird: Programmzeitschriften werden in UTF-8 oder einer Kodierung gelesen, die ASCII unverändert lässt, etwa ISO-8859-1</translation>
+    </message>
+    <message>
+        <source>too complex for a programme guide: %1</source>
+        <translation>zu komplex für eine Programmzeitschrift: %1</translation>
+    </message>
+    <message>
+        <source>the file declares the entity %1; programme guides declare none, and entities are not expanded</source>
+        <translation>die Datei deklariert die Entität %1; Programmzeitschriften deklarieren keine, und Entitäten werden nicht ersetzt</translation>
+    </message>
+    <message>
+        <source>the file declares the attribute %1 of &lt;%2&gt; in its document type; programme guides declare none</source>
+        <translation>die Datei deklariert das Attribut %1 von &lt;%2&gt; in ihrem Dokumenttyp; Programmzeitschriften deklarieren keine</translation>
+    </message>
+    <message>
+        <source>the file&apos;s root element is &lt;%1&gt;, not &lt;tv&gt;: it is not an XMLTV programme guide</source>
+        <translation>das Wurzelelement der Datei ist &lt;%1&gt;, nicht &lt;tv&gt;: sie ist keine XMLTV-Programmzeitschrift</translation>
+    </message>
+    <message>
+        <source>a text longer than %1 KiB ends here; only its first %1 KiB are kept</source>
+        <translation>ein Text, der länger als %1 KiB ist, endet hier; nur seine ersten %1 KiB werden behalten</translation>
+    </message>
+    <message>
+        <source>A channel without an id attribute is left out</source>
+        <translation>Ein Kanal ohne id-Attribut wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 has no channel attribute; it is left out</source>
+        <translation>%1 hat kein channel-Attribut; sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 on the channel %2 has no start attribute; it is left out</source>
+        <translation>%1 auf dem Kanal %2 hat kein start-Attribut; sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 on the channel %2 has a start time that cannot be read: %3; it is left out</source>
+        <translation>%1 auf dem Kanal %2 hat eine Anfangszeit, die nicht gelesen werden kann: %3; sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 on the channel %2 has a stop time that cannot be read: %3; it is left out</source>
+        <translation>%1 auf dem Kanal %2 hat eine Endzeit, die nicht gelesen werden kann: %3; sie wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>this is not an XML file</source>
+        <translation>dies ist keine XML-Datei</translation>
+    </message>
+    <message>
+        <source>the file declares the encoding %1, which is not known here</source>
+        <translation>die Datei deklariert die Kodierung %1, die hier nicht bekannt ist</translation>
+    </message>
+    <message>
+        <source>the bytes here are not UTF-8, though the file declares UTF-8 or no encoding at all: its encoding is wrong or missing (%1)</source>
+        <translation>die Bytes hier sind kein UTF-8, obwohl die Datei UTF-8 oder gar keine Kodierung deklariert: ihre Kodierung ist falsch oder fehlt (%1)</translation>
+    </message>
+    <message>
+        <source>a character that XML does not allow (%1)</source>
+        <translation>ein Zeichen, das XML nicht erlaubt (%1)</translation>
+    </message>
+    <message>
+        <source>this is not an XML file (it holds no element)</source>
+        <translation>dies ist keine XML-Datei (sie enthält kein Element)</translation>
+    </message>
+    <message>
+        <source>there is more after the end of the &lt;tv&gt; element (%1)</source>
+        <translation>nach dem Ende des Elements &lt;tv&gt; folgt noch mehr (%1)</translation>
+    </message>
+    <message>
+        <source>the file ends inside the element &lt;%1&gt;: it is cut off; what ends before is kept</source>
+        <translation>die Datei endet innerhalb des Elements &lt;%1&gt;: sie ist abgeschnitten; was davor endet, wird behalten</translation>
+    </message>
+    <message>
+        <source>the entity &amp;%1; is not defined (a guide uses only &amp;amp; &amp;lt; &amp;gt; &amp;quot; &amp;apos; and character references)</source>
+        <translation>die Entität &amp;%1; ist nicht definiert (eine Programmzeitschrift verwendet nur &amp;amp; &amp;lt; &amp;gt; &amp;quot; &amp;apos; und Zeichenreferenzen)</translation>
+    </message>
+    <message>
+        <source>the XML is broken here (%1)</source>
+        <translation>das XML ist hier fehlerhaft (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>kora::guide::XmltvReader</name>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1, more than any programme guide; it is not read</source>
+        <translation>die Datei ist größer als %1, mehr als jede Programmzeitschrift; sie wird nicht gelesen</translation>
+    </message>
+    <message>
+        <source>%1; what ends before is kept</source>
+        <translation>%1; was davor endet, wird behalten</translation>
+    </message>
+    <message>
+        <source>decompressed, the file is larger than %1, more than any programme guide; it is not read</source>
+        <translation>entpackt ist die Datei größer als %1, mehr als jede Programmzeitschrift; sie wird nicht gelesen</translation>
+    </message>
+</context>
+<context>
+    <name>kora::guide::XmltvTime</name>
+    <message>
+        <source>%1 is not an XMLTV time: %2</source>
+        <translation>%1 ist keine XMLTV-Zeit: %2</translation>
+    </message>
+    <message>
+        <source>the zone %1 is neither an offset +hhmm or -hhmm nor UTC, GMT or Z</source>
+        <translation>die Zone %1 ist weder ein Versatz +hhmm oder -hhmm noch UTC, GMT oder Z</translation>
+    </message>
+    <message>
+        <source>the offset %1 is not a time of day</source>
+        <translation>der Versatz %1 ist keine Uhrzeit</translation>
+    </message>
+    <message>
+        <source>it does not begin with the date YYYYMMDD</source>
+        <translation>sie beginnt nicht mit dem Datum JJJJMMTT</translation>
+    </message>
+    <message>
+        <source>it begins with %1 digits, not 8, 10, 12 or 14 (YYYYMMDD, then hh, mm and ss)</source>
+        <translation>sie beginnt mit %1 Ziffern, nicht mit 8, 10, 12 oder 14 (JJJJMMTT, dann hh, mm und ss)</translation>
+    </message>
+    <message>
+        <source>there is no month %1</source>
+        <translation>es gibt keinen Monat %1</translation>
+    </message>
+    <message>
+        <source>month %1 of %2 has no day %3</source>
+        <translation>Monat %1 des Jahres %2 hat keinen Tag %3</translation>
+    </message>
+    <message>
+        <source>there is no hour %1</source>
+        <translation>es gibt keine Stunde %1</translation>
+    </message>
+    <message>
+        <source>there is no minute %1</source>
+        <translation>es gibt keine Minute %1</translation>
+    </message>
+    <message>
+        <source>there is no second %1</source>
+        <translation>es gibt keine Sekunde %1</translation>
+    </message>
+    <message>
+        <source>a space ends it where the zone belongs</source>
+        <translation>ein Leerzeichen beendet sie, wo die Zone hingehört</translation>
+    </message>
+</context>
 </TS>

@@ -69,4 +69,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>kora::guide::GuideBuilder</name>
+    <message numerus="yes">
+        <source>%n programmes (the first on line %1) name the channel %2, which no file declares; they are left out</source>
+        <translation>
+            <numerusform>%n programme (on line %1) names the channel %2, which no file declares; it is left out</numerusform>
+            <numerusform>%n programmes (the first on line %1) name the channel %2, which no file declares; they are left out</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more problems in this file are not listed</source>
+        <translation>
+            <numerusform>%n more problem in this file is not listed</numerusform>
+            <numerusform>%n more problems in this file are not listed</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

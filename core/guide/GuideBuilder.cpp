@@ -8,27 +8,17 @@
 namespace kora::guide {
 namespace {
 
-std::string Named(const Programme& programme) {
+Text Named(const Programme& programme) {
     if (programme.title.empty()) {
-        return "a programme without a title";
+        return KORA_TEXT("kora::guide::GuideBuilder", "a programme without a title");
     }
-    return "the programme " + GuideText::Quoted(programme.title);
+    return KORA_TEXT("kora::guide::GuideBuilder", "the programme %1")
+        .Arg(GuideText::Quoted(programme.title));
 }
 
 // "the programme "News" (2024-10-27 19:00 UTC)"
-std::string Described(const Programme& programme) {
-    std::string text = Named(programme);
-    text += " (";
-    text += GuideText::Utc(programme.start);
-    text += ')';
-    return text;
-}
-
-std::string CapitalFirst(std::string text) {
-    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
-        text.front() = static_cast<char>(text.front() - 'a' + 'A');
-    }
-    return text;
+Text Described(const Programme& programme) {
+    return Named(programme).Then(Text::Verbatim(" (" + GuideText::Utc(programme.start) + ")"));
 }
 
 } // namespace
@@ -60,8 +50,11 @@ void GuideBuilder::AddChannel(std::uint32_t file, int line, std::string id,
     }
     if (key.file == file) {
         AddProblem(file, line,
-                   "the channel " + GuideText::Quoted(id) + " is declared again (first on line " +
-                       std::to_string(key.line) + "); the first declaration is kept");
+                   KORA_TEXT("kora::guide::GuideBuilder",
+                             "the channel %1 is declared again (first on line %2); the first "
+                             "declaration is kept")
+                       .Arg(GuideText::Quoted(id))
+                       .Arg(std::to_string(key.line)));
         return;
     }
     // Another file's declaration of the same channel: one channel, with all its names.
@@ -77,29 +70,32 @@ void GuideBuilder::AddChannel(std::uint32_t file, int line, std::string id,
 void GuideBuilder::AddProgramme(std::uint32_t file, int line, std::string_view channelId,
                                 Programme programme, bool hasStop) {
     if (hasStop && programme.stop <= programme.start) {
-        std::string reason = Described(programme);
-        reason += " on the channel ";
-        reason += GuideText::Quoted(channelId);
-        reason +=
-            programme.stop == programme.start ? " stops when it starts" : " stops before it starts";
-        reason += " (stop ";
-        reason += GuideText::Utc(programme.stop);
-        reason += "); it is left out";
-        AddProblem(file, line, std::move(reason));
+        Text reason =
+            programme.stop == programme.start
+                ? KORA_TEXT("kora::guide::GuideBuilder",
+                            "%1 on the channel %2 stops when it starts (stop %3); it is left out")
+                : KORA_TEXT(
+                      "kora::guide::GuideBuilder",
+                      "%1 on the channel %2 stops before it starts (stop %3); it is left out");
+        AddProblem(file, line,
+                   std::move(reason)
+                       .Arg(Described(programme))
+                       .Arg(GuideText::Quoted(channelId))
+                       .Arg(GuideText::Utc(programme.stop)));
         return;
     }
     programme.channel = Key(channelId);
     m_pending.push_back(Pending{std::move(programme), file, line, hasStop});
 }
 
-void GuideBuilder::AddProblem(std::uint32_t file, int line, std::string reason) {
+void GuideBuilder::AddProblem(std::uint32_t file, int line, Text reason) {
     File& shown = m_files[file];
     if (shown.problems >= kMaxProblemsPerFile) {
         ++shown.leftOut;
         return;
     }
     ++shown.problems;
-    m_problems.push_back(Problem{file, line, CapitalFirst(std::move(reason))});
+    m_problems.push_back(Problem{file, line, std::move(reason)});
 }
 
 void GuideBuilder::DiscardLastFile() {
@@ -149,27 +145,30 @@ void GuideBuilder::ResolveChannels() {
     }
     m_pending.resize(kept);
     for (const auto& [where, count] : unknown) {
-        std::string reason = count.count == 1
-                                 ? std::string("A programme names")
-                                 : std::to_string(count.count) + " programmes (the first on line " +
-                                       std::to_string(count.firstLine) + ") name";
-        reason += " the channel ";
-        reason += GuideText::Quoted(ids[where.second]);
-        reason += ", which no file declares; ";
-        reason += count.count == 1 ? "it is" : "they are";
-        reason += " left out";
-        AddProblem(where.first, count.firstLine, std::move(reason));
+        const std::string channel = GuideText::Quoted(ids[where.second]);
+        AddProblem(where.first, count.firstLine,
+                   count.count == 1
+                       ? KORA_TEXT("kora::guide::GuideBuilder",
+                                   "A programme names the channel %1, which no file declares; it "
+                                   "is left out")
+                             .Arg(channel)
+                       : KORA_TEXT_N("kora::guide::GuideBuilder",
+                                     "%n programmes (the first on line %1) name the channel %2, "
+                                     "which no file declares; they are left out")
+                             .Count(static_cast<std::int64_t>(count.count))
+                             .Arg(std::to_string(count.firstLine))
+                             .Arg(channel));
     }
 }
 
 // Where another programme was read, as seen from a problem of `file`.
-std::string GuideBuilder::Where(const Pending& other, std::uint32_t file) const {
-    std::string text = "line " + std::to_string(other.line);
+Text GuideBuilder::Where(const Pending& other, std::uint32_t file) const {
     if (other.file != file) {
-        text += " of ";
-        text += GuideText::Quoted(m_files[other.file].name, 200);
+        return KORA_TEXT("kora::guide::GuideBuilder", "line %1 of %2")
+            .Arg(std::to_string(other.line))
+            .Arg(GuideText::Quoted(m_files[other.file].name, 200));
     }
-    return text;
+    return KORA_TEXT("kora::guide::GuideBuilder", "line %1").Arg(std::to_string(other.line));
 }
 
 // The programmes of one channel, sorted by start: stops filled in, duplicates from other
@@ -192,19 +191,25 @@ void GuideBuilder::Walk(const std::vector<Pending*>& order, std::size_t begin, s
             }
             if (next == end) {
                 AddProblem(entry.file, entry.line,
-                           Described(programme) + ", the last of the channel " +
-                               GuideText::Quoted(channelId) +
-                               ", has no stop time, so its end is unknown; it is left out");
+                           KORA_TEXT("kora::guide::GuideBuilder",
+                                     "%1, the last of the channel %2, has no stop time, so its "
+                                     "end is unknown; it is left out")
+                               .Arg(Described(programme))
+                               .Arg(GuideText::Quoted(channelId)));
                 continue;
             }
             programme.stop = order[next]->programme.start;
         }
         if (previous != nullptr && programme.start < previous->programme.stop) {
             AddProblem(entry.file, entry.line,
-                       Described(programme) + " overlaps " + Described(previous->programme) +
-                           " on " + Where(*previous, entry.file) + ", which ends at " +
-                           GuideText::Utc(previous->programme.stop) + " on the same channel " +
-                           GuideText::Quoted(channelId) + "; the earlier one is kept");
+                       KORA_TEXT("kora::guide::GuideBuilder",
+                                 "%1 overlaps %2 on %3, which ends at %4 on the same channel %5; "
+                                 "the earlier one is kept")
+                           .Arg(Described(programme))
+                           .Arg(Described(previous->programme))
+                           .Arg(Where(*previous, entry.file))
+                           .Arg(GuideText::Utc(previous->programme.stop))
+                           .Arg(GuideText::Quoted(channelId)));
             continue;
         }
         kept[i] = true;
@@ -229,10 +234,11 @@ std::vector<GuideProblem> GuideBuilder::SortedProblems() const {
             problems.push_back(GuideProblem{m_files[file].name, (*next)->line, (*next)->reason});
         }
         if (m_files[file].leftOut != 0) {
-            problems.push_back(GuideProblem{m_files[file].name, 0,
-                                            std::to_string(m_files[file].leftOut) +
-                                                " more problems in this file are not "
-                                                "listed"});
+            problems.push_back(
+                GuideProblem{m_files[file].name, 0,
+                             KORA_TEXT_N("kora::guide::GuideBuilder",
+                                         "%n more problems in this file are not listed")
+                                 .Count(static_cast<std::int64_t>(m_files[file].leftOut))});
         }
     }
     return problems;

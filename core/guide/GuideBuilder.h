@@ -41,7 +41,7 @@ public:
     void AddProgramme(std::uint32_t file, int line, std::string_view channelId, Programme programme,
                       bool hasStop);
     // `reason` is a sentence in words for the user; its first letter is made a capital.
-    void AddProblem(std::uint32_t file, int line, std::string reason);
+    void AddProblem(std::uint32_t file, int line, Text reason);
     // Forgets what the last file added brought (for a file that is refused after some of it
     // was read); problems added afterwards are still that file's.
     void DiscardLastFile();
@@ -65,7 +65,7 @@ private:
     struct Problem {
         std::uint32_t file = 0;
         int line = 0;
-        std::string reason;
+        Text reason;
     };
     struct File {
         std::string name;
@@ -86,7 +86,7 @@ private:
     void ResolveChannels();
     void Walk(const std::vector<Pending*>& order, std::size_t begin, std::size_t end,
               std::vector<bool>& kept);
-    std::string Where(const Pending& other, std::uint32_t file) const;
+    Text Where(const Pending& other, std::uint32_t file) const;
     std::vector<GuideProblem> SortedProblems() const;
 
     std::vector<File> m_files;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +26,16 @@ struct Programme {
 struct GuideProblem {
     std::string file;
     int line = 0; // 0: the file as a whole
-    std::string reason;
+    Text reason;  // begins in lower case where it is part of a sentence
+
+    // The reason as a sentence in English, for logs and programs.
+    std::string Sentence() const {
+        std::string text = reason.English();
+        if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+            text.front() = static_cast<char>(text.front() - 'a' + 'A');
+        }
+        return text;
+    }
 };
 
 } // namespace kora::guide

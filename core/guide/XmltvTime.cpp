@@ -3,6 +3,8 @@
 #include "core/CivilCalendar.h"
 #include "core/guide/GuideText.h"
 
+#include <string>
+
 namespace kora::guide {
 namespace {
 
@@ -19,23 +21,16 @@ int Number(std::string_view digits) {
     return value;
 }
 
-XmltvTime::Parsed Fail(std::string_view text, std::string_view why) {
+XmltvTime::Parsed Fail(std::string_view text, Text why) {
     XmltvTime::Parsed parsed;
-    parsed.error = GuideText::Quoted(text);
-    parsed.error += " is not an XMLTV time: ";
-    parsed.error += why;
+    parsed.error = KORA_TEXT("kora::guide::XmltvTime", "%1 is not an XMLTV time: %2")
+                       .Arg(GuideText::Quoted(text))
+                       .Arg(std::move(why));
     return parsed;
 }
 
-std::string Numbered(std::string_view what, int value) {
-    std::string text(what);
-    text += ' ';
-    text += std::to_string(value);
-    return text;
-}
-
 // The zone after the date and time, in seconds east of UTC; false when it is none.
-bool ZoneOffset(std::string_view zone, int& offset, std::string& why) {
+bool ZoneOffset(std::string_view zone, int& offset, Text& why) {
     if (zone == "UTC" || zone == "GMT" || zone == "Z") {
         offset = 0;
         return true;
@@ -47,17 +42,16 @@ bool ZoneOffset(std::string_view zone, int& offset, std::string& why) {
         allDigits = allDigits && IsDigit(c);
     }
     if (!allDigits) {
-        why = "the zone ";
-        why += GuideText::Quoted(zone);
-        why += " is neither an offset +hhmm or -hhmm nor UTC, GMT or Z";
+        why = KORA_TEXT("kora::guide::XmltvTime",
+                        "the zone %1 is neither an offset +hhmm or -hhmm nor UTC, GMT or Z")
+                  .Arg(GuideText::Quoted(zone));
         return false;
     }
     const int hours = Number(digits.substr(0, 2));
     const int minutes = Number(digits.substr(2, 2));
     if (hours > 23 || minutes > 59) {
-        why = "the offset ";
-        why += GuideText::Quoted(zone);
-        why += " is not a time of day";
+        why = KORA_TEXT("kora::guide::XmltvTime", "the offset %1 is not a time of day")
+                  .Arg(GuideText::Quoted(zone));
         return false;
     }
     offset = (hours * 3600 + minutes * 60) * (zone.front() == '-' ? -1 : 1);
@@ -72,13 +66,14 @@ XmltvTime::Parsed XmltvTime::Parse(std::string_view text) {
         ++digits;
     }
     if (digits == 0) {
-        return Fail(text, "it does not begin with the date YYYYMMDD");
+        return Fail(
+            text, KORA_TEXT("kora::guide::XmltvTime", "it does not begin with the date YYYYMMDD"));
     }
     if (digits != 8 && digits != 10 && digits != 12 && digits != 14) {
-        std::string why = "it begins with ";
-        why += std::to_string(digits);
-        why += " digits, not 8, 10, 12 or 14 (YYYYMMDD, then hh, mm and ss)";
-        return Fail(text, why);
+        return Fail(text, KORA_TEXT("kora::guide::XmltvTime",
+                                    "it begins with %1 digits, not 8, 10, 12 or 14 (YYYYMMDD, then "
+                                    "hh, mm and ss)")
+                              .Arg(std::to_string(digits)));
     }
     // What the text leaves out of the time counts as zero.
     int fields[6] = {
@@ -88,35 +83,41 @@ XmltvTime::Parsed XmltvTime::Parse(std::string_view text) {
     }
     const auto [year, month, day, hour, minute, second] = fields;
     if (month < 1 || month > 12) {
-        return Fail(text, Numbered("there is no month", month));
+        return Fail(
+            text,
+            KORA_TEXT("kora::guide::XmltvTime", "there is no month %1").Arg(std::to_string(month)));
     }
     if (day < 1 || static_cast<unsigned>(day) > CivilCalendar::DaysInMonth(year, month)) {
-        std::string why = Numbered("month", month);
-        why += " of ";
-        why += std::to_string(year);
-        why += Numbered(" has no day", day);
-        return Fail(text, why);
+        return Fail(text, KORA_TEXT("kora::guide::XmltvTime", "month %1 of %2 has no day %3")
+                              .Arg(std::to_string(month))
+                              .Arg(std::to_string(year))
+                              .Arg(std::to_string(day)));
     }
     if (hour > 23) {
-        return Fail(text, Numbered("there is no hour", hour));
+        return Fail(
+            text,
+            KORA_TEXT("kora::guide::XmltvTime", "there is no hour %1").Arg(std::to_string(hour)));
     }
     if (minute > 59) {
-        return Fail(text, Numbered("there is no minute", minute));
+        return Fail(text, KORA_TEXT("kora::guide::XmltvTime", "there is no minute %1")
+                              .Arg(std::to_string(minute)));
     }
     if (second > 59) {
-        return Fail(text, Numbered("there is no second", second));
+        return Fail(text, KORA_TEXT("kora::guide::XmltvTime", "there is no second %1")
+                              .Arg(std::to_string(second)));
     }
 
     std::string_view zone = text.substr(digits);
     if (zone.starts_with(' ')) {
         zone.remove_prefix(1);
         if (zone.empty()) {
-            return Fail(text, "a space ends it where the zone belongs");
+            return Fail(text, KORA_TEXT("kora::guide::XmltvTime",
+                                        "a space ends it where the zone belongs"));
         }
     }
     int offset = 0;
     if (!zone.empty()) {
-        std::string why;
+        Text why;
         if (!ZoneOffset(zone, offset, why)) {
             return Fail(text, why);
         }

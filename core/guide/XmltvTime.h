@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/COleDateTime.h"
+#include "core/Text.h"
 
 #include <cstdint>
 #include <string>
@@ -20,8 +21,8 @@ class XmltvTime {
 public:
     struct Parsed {
         std::int64_t utcSeconds = 0; // seconds since 1970 UTC; 0 on error
-        std::string error;           // empty when the text was read
-        bool Ok() const { return error.empty(); }
+        Text error;                  // empty when the text was read
+        bool Ok() const { return error.Empty(); }
     };
 
     static Parsed Parse(std::string_view text);

@@ -22,7 +22,7 @@ GzipInflater::~GzipInflater() {
 
 bool GzipInflater::Inflate(std::string_view compressed,
                            const std::function<bool(std::string_view)>& piece) {
-    if (!m_error.empty()) {
+    if (!m_error.Empty()) {
         return false;
     }
     z_stream& z = m_stream->z;
@@ -47,11 +47,9 @@ bool GzipInflater::Inflate(std::string_view compressed,
             throw std::bad_alloc();
         }
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-            m_error = "the gzip data is damaged";
+            m_error = KORA_TEXT("kora::guide::GzipInflater", "the gzip data is damaged");
             if (z.msg != nullptr) {
-                m_error += " (";
-                m_error += z.msg;
-                m_error += ')';
+                m_error.Then(Text::Verbatim(std::string(" (") + z.msg + ")"));
             }
             return false;
         }
@@ -70,10 +68,11 @@ bool GzipInflater::Inflate(std::string_view compressed,
 }
 
 bool GzipInflater::Finish() {
-    if (m_error.empty() && m_inMember && !m_done) {
-        m_error = "the gzip data ends too early: the file is cut off";
+    if (m_error.Empty() && m_inMember && !m_done) {
+        m_error = KORA_TEXT("kora::guide::GzipInflater",
+                            "the gzip data ends too early: the file is cut off");
     }
-    return m_error.empty();
+    return m_error.Empty();
 }
 
 } // namespace kora::guide

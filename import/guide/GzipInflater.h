@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ public:
     // After the last compressed bytes: false when the data ends inside a member.
     bool Finish();
 
-    const std::string& Error() const { return m_error; }
+    const Text& Error() const { return m_error; }
 
 private:
     struct Stream;
@@ -40,7 +42,7 @@ private:
     std::string m_out;
     bool m_inMember = false; // bytes of a member have come and its end has not
     bool m_done = false;     // after the last member
-    std::string m_error;
+    Text m_error;
 };
 
 } // namespace kora::guide

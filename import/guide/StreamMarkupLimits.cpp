@@ -173,8 +173,9 @@ std::size_t StreamMarkupLimits::Step(std::string_view bytes, std::size_t i) {
         } else if (!StreamMarkupLimits::IsXmlSpace(c) && c != '/' && c != '=') {
             if (++m_attributes > kMaxAttributesOnOneElement) {
                 return Refuse(bytes, i,
-                              "more than " + std::to_string(kMaxAttributesOnOneElement) +
-                                  " attributes on one element");
+                              KORA_TEXT("kora::guide::StreamMarkupLimits",
+                                        "more than %1 attributes on one element")
+                                  .Arg(std::to_string(kMaxAttributesOnOneElement)));
             }
             m_seen.clear();
             m_state = State::AttributeName;
@@ -187,8 +188,9 @@ std::size_t StreamMarkupLimits::Step(std::string_view bytes, std::size_t i) {
                 if ((m_seen == "xmlns" || m_seen == "xmlns:") &&
                     ++m_namespaces > kMaxNamespaceDeclarations) {
                     return Refuse(bytes, j,
-                                  "more than " + std::to_string(kMaxNamespaceDeclarations) +
-                                      " namespace declarations");
+                                  KORA_TEXT("kora::guide::StreamMarkupLimits",
+                                            "more than %1 namespace declarations")
+                                      .Arg(std::to_string(kMaxNamespaceDeclarations)));
                 }
                 m_state = State::Tag;
                 return j;
@@ -202,7 +204,7 @@ std::size_t StreamMarkupLimits::Step(std::string_view bytes, std::size_t i) {
     return i + 1;
 }
 
-std::size_t StreamMarkupLimits::Refuse(std::string_view bytes, std::size_t at, std::string why) {
+std::size_t StreamMarkupLimits::Refuse(std::string_view bytes, std::size_t at, Text why) {
     m_refused = true;
     m_stoppedAt = at;
     m_line += LineFeeds(bytes.substr(0, at));

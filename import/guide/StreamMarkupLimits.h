@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,7 +33,7 @@ public:
     // The next bytes of the document.
     bool Scan(std::string_view bytes);
 
-    const std::string& Reason() const { return m_reason; }
+    const Text& Reason() const { return m_reason; }
     int Line() const { return m_line; }
     std::size_t StoppedAt() const { return m_stoppedAt; }
 
@@ -54,7 +56,7 @@ private:
     };
 
     std::size_t Step(std::string_view bytes, std::size_t i);
-    std::size_t Refuse(std::string_view bytes, std::size_t at, std::string why);
+    std::size_t Refuse(std::string_view bytes, std::size_t at, Text why);
 
     State m_state = State::Text;
     bool m_inSubset = false;      // the comment or instruction is inside the internal subset
@@ -67,7 +69,7 @@ private:
     int m_line = 1;
     bool m_refused = false;
     std::size_t m_stoppedAt = 0;
-    std::string m_reason;
+    Text m_reason;
 };
 
 } // namespace kora::guide

@@ -15,7 +15,10 @@
 namespace kora::guide {
 namespace {
 
-constexpr const char* kRestNotRead = "; the rest of the file is not read";
+// Follows the reason of a problem that stops the read after the root element.
+Text RestNotRead() {
+    return KORA_TEXT("kora::guide::XmltvParse", "; the rest of the file is not read");
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && StreamMarkupLimits::IsXmlSpace(text.front())) {
@@ -53,9 +56,10 @@ void AssignAttribute(std::string& value, const xmlChar* begin, const xmlChar* en
 }
 
 // "The programme "News"", or "A programme without a title".
-std::string ProgrammeName(const std::string& title) {
-    return title.empty() ? std::string("A programme without a title")
-                         : "The programme " + GuideText::Quoted(title);
+Text ProgrammeName(const std::string& title) {
+    return title.empty() ? KORA_TEXT("kora::guide::XmltvParse", "A programme without a title")
+                         : KORA_TEXT("kora::guide::XmltvParse", "The programme %1")
+                               .Arg(GuideText::Quoted(title));
 }
 
 // The parser's message on one line, without its line end.
@@ -120,7 +124,7 @@ void XmltvParse::Finish() {
     if (!m_headChecked) {
         m_headChecked = true;
         if (m_head.empty()) {
-            Problem(0, "the file is empty");
+            Problem(0, KORA_TEXT("kora::guide::XmltvParse", "the file is empty"));
             return;
         }
         if (!CheckEncoding(m_head) || !Parse(m_head, false)) {
@@ -130,7 +134,8 @@ void XmltvParse::Finish() {
     m_finishing = true;
     Parse({}, true);
     if (!m_stopped && !m_sawRoot) {
-        Problem(0, "the file holds no XML element: it is not a programme guide");
+        Problem(0, KORA_TEXT("kora::guide::XmltvParse",
+                             "the file holds no XML element: it is not a programme guide"));
     }
 }
 
@@ -150,9 +155,10 @@ bool XmltvParse::CheckEncoding(std::string_view head) {
     if (encoding == nullptr) {
         return true;
     }
-    Refuse(0, std::string("the file is written in ") + encoding +
-                  ", which is not read: programme guides are read in UTF-8 or an encoding "
-                  "that keeps ASCII as it is, such as ISO-8859-1");
+    Refuse(0, KORA_TEXT("kora::guide::XmltvParse",
+                        "the file is written in %1, which is not read: programme guides are read "
+                        "in UTF-8 or an encoding that keeps ASCII as it is, such as ISO-8859-1")
+                  .Arg(encoding));
     return false;
 }
 
@@ -199,7 +205,9 @@ bool XmltvParse::Parse(std::string_view bytes, bool last) {
     } while (!bytes.empty() && !m_stopped);
     if (!within && !m_stopped) {
         Refuse(m_limits.Line(),
-               "too complex for a programme guide: " + m_limits.Reason() + kRestNotRead);
+               KORA_TEXT("kora::guide::XmltvParse", "too complex for a programme guide: %1")
+                   .Arg(m_limits.Reason())
+                   .Then(RestNotRead()));
     }
     return !m_stopped;
 }
@@ -208,11 +216,11 @@ int XmltvParse::Line() const {
     return xmlSAX2GetLineNumber(m_context);
 }
 
-void XmltvParse::Problem(int line, std::string reason) {
+void XmltvParse::Problem(int line, Text reason) {
     m_builder.AddProblem(m_file, line, std::move(reason));
 }
 
-void XmltvParse::Refuse(int line, std::string reason) {
+void XmltvParse::Refuse(int line, Text reason) {
     Problem(line, std::move(reason));
     m_stopped = true;
     if (m_context != nullptr) {
@@ -265,10 +273,11 @@ void XmltvParse::Characters(void* self, const xmlChar* text, int length) {
 void XmltvParse::EntityDeclared(void* self, const xmlChar* name, int, const xmlChar*,
                                 const xmlChar*, xmlChar*) {
     Guarded(self, [&](XmltvParse& parse) {
-        parse.Refuse(parse.Line(), "the file declares the entity " + GuideText::Quoted(View(name)) +
-                                       "; programme guides declare none, and entities are not "
-                                       "expanded" +
-                                       kRestNotRead);
+        parse.Refuse(parse.Line(), KORA_TEXT("kora::guide::XmltvParse",
+                                             "the file declares the entity %1; programme guides "
+                                             "declare none, and entities are not expanded")
+                                       .Arg(GuideText::Quoted(View(name)))
+                                       .Then(RestNotRead()));
     });
 }
 
@@ -281,10 +290,12 @@ void XmltvParse::AttributeDeclared(void* self, const xmlChar* element, const xml
                                    int, const xmlChar*, xmlEnumerationPtr tree) {
     xmlFreeEnumeration(tree); // ours to free
     Guarded(self, [&](XmltvParse& parse) {
-        parse.Refuse(parse.Line(),
-                     "the file declares the attribute " + GuideText::Quoted(View(name)) + " of <" +
-                         std::string(View(element)) +
-                         "> in its document type; programme guides declare none" + kRestNotRead);
+        parse.Refuse(parse.Line(), KORA_TEXT("kora::guide::XmltvParse",
+                                             "the file declares the attribute %1 of <%2> in its "
+                                             "document type; programme guides declare none")
+                                       .Arg(GuideText::Quoted(View(name)))
+                                       .Arg(std::string(View(element)))
+                                       .Then(RestNotRead()));
     });
 }
 
@@ -300,8 +311,10 @@ void XmltvParse::Start(std::string_view name, int attributeCount, const xmlChar*
     if (m_depth == 1) {
         m_sawRoot = true;
         if (name != "tv") {
-            Refuse(Line(), "the file's root element is <" + std::string(name) +
-                               ">, not <tv>: it is not an XMLTV programme guide");
+            Refuse(Line(), KORA_TEXT("kora::guide::XmltvParse",
+                                     "the file's root element is <%1>, not <tv>: it is not an "
+                                     "XMLTV programme guide")
+                               .Arg(std::string(name)));
         }
         return;
     }
@@ -367,9 +380,10 @@ void XmltvParse::End() {
     if (m_field != Field::None && m_depth == m_fieldDepth) {
         std::string text(Trimmed(m_text));
         if (m_cut) {
-            Problem(Line(), "a text longer than " + std::to_string(kMaxTextBytes / 1024) +
-                                " KiB ends here; only its first " +
-                                std::to_string(kMaxTextBytes / 1024) + " KiB are kept");
+            Problem(Line(), KORA_TEXT("kora::guide::XmltvParse",
+                                      "a text longer than %1 KiB ends here; only its first %1 KiB "
+                                      "are kept")
+                                .Arg(std::to_string(kMaxTextBytes / 1024)));
         }
         switch (m_field) {
         case Field::DisplayName:
@@ -405,7 +419,8 @@ void XmltvParse::End() {
 
 void XmltvParse::EndChannel() {
     if (!m_hasId || Trimmed(m_id).empty()) {
-        Problem(m_line, "A channel without an id attribute is left out");
+        Problem(m_line, KORA_TEXT("kora::guide::XmltvParse",
+                                  "A channel without an id attribute is left out"));
         return;
     }
     m_builder.AddChannel(m_file, m_line, std::move(m_id), std::move(m_names));
@@ -416,27 +431,40 @@ void XmltvParse::EndChannel() {
 void XmltvParse::EndProgramme() {
     // Named only for a problem: most programmes have none.
     const auto named = [this] { return ProgrammeName(m_title); };
-    const auto where = [&] { return named() + " on the channel " + GuideText::Quoted(m_channel); };
+    const auto channel = [this] { return GuideText::Quoted(m_channel); };
     if (!m_hasChannel || m_channel.empty()) {
-        Problem(m_line, named() + " has no channel attribute; it is left out");
+        Problem(m_line,
+                KORA_TEXT("kora::guide::XmltvParse", "%1 has no channel attribute; it is left out")
+                    .Arg(named()));
         return;
     }
     if (!m_hasStart) {
-        Problem(m_line, where() + " has no start attribute; it is left out");
+        Problem(m_line, KORA_TEXT("kora::guide::XmltvParse",
+                                  "%1 on the channel %2 has no start attribute; it is left out")
+                            .Arg(named())
+                            .Arg(channel()));
         return;
     }
     const XmltvTime::Parsed start = XmltvTime::Parse(m_start);
     if (!start.Ok()) {
-        Problem(m_line, where() + " has a start time that cannot be read: " + start.error +
-                            "; it is left out");
+        Problem(m_line, KORA_TEXT("kora::guide::XmltvParse",
+                                  "%1 on the channel %2 has a start time that cannot be read: %3; "
+                                  "it is left out")
+                            .Arg(named())
+                            .Arg(channel())
+                            .Arg(start.error));
         return;
     }
     XmltvTime::Parsed stop;
     if (m_hasStop) {
         stop = XmltvTime::Parse(m_stop);
         if (!stop.Ok()) {
-            Problem(m_line, where() + " has a stop time that cannot be read: " + stop.error +
-                                "; it is left out");
+            Problem(m_line, KORA_TEXT("kora::guide::XmltvParse",
+                                      "%1 on the channel %2 has a stop time that cannot be read: "
+                                      "%3; it is left out")
+                                .Arg(named())
+                                .Arg(channel())
+                                .Arg(stop.error));
             return;
         }
     }
@@ -455,54 +483,64 @@ void XmltvParse::ParserError(const xmlError& error) {
     }
     const std::string message = OneLine(error.message);
     const bool fatal = error.level == XML_ERR_FATAL;
-    std::string reason;
+    Text reason;
     // At the end of its input the push parser finds the elements still open as whatever
     // their last bytes make of them ("expected '>'", "Extra content"): the file is cut off.
     const bool cutOff = m_finishing && m_depth > 0 && fatal;
     switch (cutOff ? XML_ERR_TAG_NOT_FINISHED : error.code) {
     case XML_ERR_DOCUMENT_EMPTY:
-        reason = "this is not an XML file";
+        reason = KORA_TEXT("kora::guide::XmltvParse", "this is not an XML file");
         break;
     case XML_ERR_UNSUPPORTED_ENCODING:
-        reason = "the file declares the encoding " + GuideText::Quoted(View(error.str1)) +
-                 ", which is not known here";
+        reason = KORA_TEXT("kora::guide::XmltvParse",
+                           "the file declares the encoding %1, which is not known here")
+                     .Arg(GuideText::Quoted(View(error.str1)));
         break;
     case XML_ERR_INVALID_CHAR:
-        reason = message.starts_with("Input is not proper UTF-8")
-                     ? "the bytes here are not UTF-8, though the file declares UTF-8 or no "
-                       "encoding at all: its encoding is wrong or missing (" +
-                           message.substr(message.find("Bytes:")) + ")"
-                     : "a character that XML does not allow (" + message + ")";
+        // libxml2's own words stay as they are, in parentheses.
+        reason =
+            message.starts_with("Input is not proper UTF-8")
+                ? KORA_TEXT("kora::guide::XmltvParse",
+                            "the bytes here are not UTF-8, though the file declares UTF-8 or "
+                            "no encoding at all: its encoding is wrong or missing (%1)")
+                      .Arg(message.substr(message.find("Bytes:")))
+                : KORA_TEXT("kora::guide::XmltvParse", "a character that XML does not allow (%1)")
+                      .Arg(message);
         break;
     case XML_ERR_TAG_NOT_FINISHED:
     case XML_ERR_DOCUMENT_END:
         if (!m_sawRoot) {
-            reason = "this is not an XML file (it holds no element)";
+            reason = KORA_TEXT("kora::guide::XmltvParse",
+                               "this is not an XML file (it holds no element)");
         } else if (m_depth == 0) {
-            reason = "there is more after the end of the <tv> element (" + message + ")";
+            reason = KORA_TEXT("kora::guide::XmltvParse",
+                               "there is more after the end of the <tv> element (%1)")
+                         .Arg(message);
         } else {
-            reason = std::string("the file ends inside the element <") +
-                     (m_in == In::Channel     ? "channel"
-                      : m_in == In::Programme ? "programme"
-                                              : "tv") +
-                     ">: it is cut off; what ends before is kept";
+            reason = KORA_TEXT("kora::guide::XmltvParse",
+                               "the file ends inside the element <%1>: it is cut off; what ends "
+                               "before is kept")
+                         .Arg(m_in == In::Channel     ? "channel"
+                              : m_in == In::Programme ? "programme"
+                                                      : "tv");
         }
         Problem(error.line, std::move(reason));
         m_stopped = true;
         return;
     case XML_ERR_UNDECLARED_ENTITY:
     case XML_WAR_UNDECLARED_ENTITY:
-        reason = "the entity &" + std::string(View(error.str1)) +
-                 "; is not defined (a guide uses only &amp; &lt; &gt; &quot; &apos; and "
-                 "character references)";
+        reason = KORA_TEXT("kora::guide::XmltvParse",
+                           "the entity &%1; is not defined (a guide uses only &amp; &lt; &gt; "
+                           "&quot; &apos; and character references)")
+                     .Arg(std::string(View(error.str1)));
         break;
     default:
-        reason = "the XML is broken here (" + message + ")";
+        reason = KORA_TEXT("kora::guide::XmltvParse", "the XML is broken here (%1)").Arg(message);
         break;
     }
     if (fatal) {
         if (m_sawRoot) {
-            reason += kRestNotRead;
+            reason.Then(RestNotRead());
         }
         m_stopped = true;
     }

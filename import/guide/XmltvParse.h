@@ -73,8 +73,8 @@ private:
     void EndChannel();
     void EndProgramme();
     void ParserError(const _xmlError& error);
-    void Refuse(int line, std::string reason);
-    void Problem(int line, std::string reason);
+    void Refuse(int line, Text reason);
+    void Problem(int line, Text reason);
     int Line() const;
 
     GuideBuilder& m_builder;

@@ -11,11 +11,11 @@ namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
 
-std::string SizeText(std::uint64_t bytes) {
+Text SizeText(std::uint64_t bytes) {
     if (bytes % (1024 * 1024) == 0) {
-        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+        return Text::Verbatim(std::to_string(bytes / (1024 * 1024)) + " MiB");
     }
-    return std::to_string(bytes) + " bytes";
+    return KORA_TEXT("kora::guide::XmltvReader", "%1 bytes").Arg(std::to_string(bytes));
 }
 
 } // namespace
@@ -25,7 +25,7 @@ void XmltvReader::ReadFile(const std::string& path) {
     RegularFile input;
     std::string error;
     if (!input.Open(path, error)) {
-        m_builder.AddProblem(file, 0, error);
+        m_builder.AddProblem(file, 0, Text::Verbatim(error));
         return;
     }
     std::string buffer(kReadBytes, '\0');
@@ -57,23 +57,25 @@ Guide XmltvReader::ReadFiles(const std::vector<std::string>& paths) {
 }
 
 void XmltvReader::Read(std::uint32_t file, std::uint64_t size, const Source& next) {
-    const auto refuse = [&](const std::string& reason) {
+    const auto refuse = [&](Text reason) {
         m_builder.DiscardLastFile();
-        m_builder.AddProblem(file, 0, reason);
+        m_builder.AddProblem(file, 0, std::move(reason));
     };
-    const std::string tooLarge =
-        "larger than " + SizeText(m_maxBytes) + ", more than any programme guide; it is not read";
     std::string error;
     std::string_view bytes;
     if (!next(bytes, error)) {
-        m_builder.AddProblem(file, 0, error);
+        m_builder.AddProblem(file, 0, Text::Verbatim(error));
         return;
     }
     const bool gzip = GzipInflater::IsGzip(bytes);
     // A plain file is refused before it is read; a gzip file only shows what it holds by
     // being decompressed, and is refused as soon as that passes the limit.
     if (!gzip && size > m_maxBytes) {
-        m_builder.AddProblem(file, 0, "the file is " + tooLarge);
+        m_builder.AddProblem(file, 0,
+                             KORA_TEXT("kora::guide::XmltvReader",
+                                       "the file is larger than %1, more than any programme "
+                                       "guide; it is not read")
+                                 .Arg(SizeText(m_maxBytes)));
         return;
     }
     XmltvParse parse(m_builder, file);
@@ -89,8 +91,10 @@ void XmltvReader::Read(std::uint32_t file, std::uint64_t size, const Source& nex
     };
     // A read that fails or gzip data that breaks ends the XML too: the parse is not
     // finished, which would only add that the XML is cut off.
-    const auto broken = [&](const std::string& why) {
-        m_builder.AddProblem(file, 0, why + "; what ends before is kept");
+    const auto broken = [&](Text why) {
+        m_builder.AddProblem(file, 0,
+                             KORA_TEXT("kora::guide::XmltvReader", "%1; what ends before is kept")
+                                 .Arg(std::move(why)));
     };
     while (!bytes.empty() && !stopped) {
         if (gzip) {
@@ -101,11 +105,17 @@ void XmltvReader::Read(std::uint32_t file, std::uint64_t size, const Source& nex
             feed(bytes);
         }
         if (!stopped && !next(bytes, error)) {
-            return broken(error);
+            return broken(Text::Verbatim(error));
         }
     }
     if (overLimit) {
-        return refuse(std::string(gzip ? "decompressed, the file is " : "the file is ") + tooLarge);
+        return refuse((gzip ? KORA_TEXT("kora::guide::XmltvReader",
+                                        "decompressed, the file is larger than %1, more than any "
+                                        "programme guide; it is not read")
+                            : KORA_TEXT("kora::guide::XmltvReader",
+                                        "the file is larger than %1, more than any programme "
+                                        "guide; it is not read"))
+                          .Arg(SizeText(m_maxBytes)));
     }
     if (!stopped && gzip && !inflater.Finish()) {
         return broken(inflater.Error());

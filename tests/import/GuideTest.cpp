@@ -110,7 +110,7 @@ TEST_F(GuideTest, AProgrammeWithoutStopEndsWhereTheNextStarts) {
     EXPECT_EQ(guide.Programmes()[2].stop, At(20, 30));
     ASSERT_EQ(guide.Problems().size(), 2u) << ProblemList(guide);
     EXPECT_EQ(guide.Problems()[0].line, 13);
-    EXPECT_EQ(guide.Problems()[0].reason,
+    EXPECT_EQ(guide.Problems()[0].Sentence(),
               "The programme \"D\" (2024-10-27 20:30 UTC), the last of the channel \"c\", has no "
               "stop time, so its end is unknown; it is left out");
     EXPECT_EQ(guide.Problems()[1].line, 14);
@@ -131,16 +131,17 @@ TEST_F(GuideTest, OverlapsKeepTheEarlierAndStopsMustFollowStarts) {
     const std::string problems = ProblemList(guide);
     ASSERT_EQ(guide.Problems().size(), 4u) << problems;
     EXPECT_EQ(guide.Problems()[0].line, 11);
-    EXPECT_EQ(guide.Problems()[0].reason,
+    EXPECT_EQ(guide.Problems()[0].Sentence(),
               "The programme \"Overlapping\" (2024-10-27 18:30 UTC) overlaps the programme \"A\" "
               "(2024-10-27 18:00 UTC) on line 10, which ends at 2024-10-27 19:00 UTC on the same "
               "channel \"c\"; the earlier one is kept");
     EXPECT_EQ(guide.Problems()[1].line, 13);
-    EXPECT_NE(guide.Problems()[1].reason.find("overlaps the programme \"B\""), std::string::npos);
-    EXPECT_EQ(guide.Problems()[2].reason,
+    EXPECT_NE(guide.Problems()[1].Sentence().find("overlaps the programme \"B\""),
+              std::string::npos);
+    EXPECT_EQ(guide.Problems()[2].Sentence(),
               "The programme \"Zero\" (2024-10-27 21:00 UTC) on the channel \"c\" stops when it "
               "starts (stop 2024-10-27 21:00 UTC); it is left out");
-    EXPECT_NE(guide.Problems()[3].reason.find("stops before it starts"), std::string::npos);
+    EXPECT_NE(guide.Problems()[3].Sentence().find("stops before it starts"), std::string::npos);
 }
 
 TEST_F(GuideTest, MergesFilesKeepingTheFirstCopyOfAProgramme) {
@@ -167,8 +168,8 @@ TEST_F(GuideTest, MergesFilesKeepingTheFirstCopyOfAProgramme) {
     ASSERT_EQ(guide.Problems().size(), 1u) << ProblemList(guide);
     EXPECT_EQ(guide.Problems()[0].file, "b.xml");
     EXPECT_EQ(guide.Problems()[0].line, 11);
-    EXPECT_NE(guide.Problems()[0].reason.find("on line 11 of \"a.xml\""), std::string::npos)
-        << guide.Problems()[0].reason;
+    EXPECT_NE(guide.Problems()[0].Sentence().find("on line 11 of \"a.xml\""), std::string::npos)
+        << guide.Problems()[0].Sentence();
 }
 
 TEST_F(GuideTest, ADuplicateChannelInOneFileKeepsTheFirst) {
@@ -180,8 +181,9 @@ TEST_F(GuideTest, ADuplicateChannelInOneFileKeepsTheFirst) {
     EXPECT_EQ(guide.Channels()[0].displayNames, std::vector<std::string>{"First"});
     ASSERT_EQ(guide.Problems().size(), 1u);
     EXPECT_EQ(guide.Problems()[0].line, 7);
-    EXPECT_EQ(guide.Problems()[0].reason, "The channel \"c\" is declared again (first on line 3); "
-                                          "the first declaration is kept");
+    EXPECT_EQ(guide.Problems()[0].Sentence(),
+              "The channel \"c\" is declared again (first on line 3); "
+              "the first declaration is kept");
 }
 
 TEST_F(GuideTest, ProgrammesOfUndeclaredChannelsGiveOneProblemPerFileAndChannel) {
@@ -198,10 +200,10 @@ TEST_F(GuideTest, ProgrammesOfUndeclaredChannelsGiveOneProblemPerFileAndChannel)
     EXPECT_EQ(Titles(guide.Programmes()), std::vector<std::string>{"Kept"});
     ASSERT_EQ(guide.Problems().size(), 3u) << ProblemList(guide);
     EXPECT_EQ(guide.Problems()[0].line, 11);
-    EXPECT_EQ(guide.Problems()[0].reason,
+    EXPECT_EQ(guide.Problems()[0].Sentence(),
               "2 programmes (the first on line 11) name the channel \"x\", which no file "
               "declares; they are left out");
-    EXPECT_EQ(guide.Problems()[1].reason,
+    EXPECT_EQ(guide.Problems()[1].Sentence(),
               "A programme names the channel \"y\", which no file declares; it is left out");
     EXPECT_EQ(guide.Problems()[2].file, "b.xml");
 }
@@ -209,9 +211,9 @@ TEST_F(GuideTest, ProgrammesOfUndeclaredChannelsGiveOneProblemPerFileAndChannel)
 TEST_F(GuideTest, ProblemsOfOneFileAreCappedAndSortedByLine) {
     const auto a = builder.AddFile("a.xml");
     const auto b = builder.AddFile("b.xml");
-    builder.AddProblem(b, 1, "b's");
+    builder.AddProblem(b, 1, Text::Verbatim("b's"));
     for (int line = 1000; line > 0; --line) {
-        builder.AddProblem(a, line, "bad");
+        builder.AddProblem(a, line, Text::Verbatim("bad"));
     }
     const Guide guide = builder.Build();
     const auto& problems = guide.Problems();
@@ -219,7 +221,7 @@ TEST_F(GuideTest, ProblemsOfOneFileAreCappedAndSortedByLine) {
     EXPECT_EQ(problems.front().line, 801); // the first 200 reported, sorted
     EXPECT_EQ(problems[GuideBuilder::kMaxProblemsPerFile - 1].line, 1000);
     EXPECT_EQ(problems[GuideBuilder::kMaxProblemsPerFile].line, 0);
-    EXPECT_EQ(problems[GuideBuilder::kMaxProblemsPerFile].reason,
+    EXPECT_EQ(problems[GuideBuilder::kMaxProblemsPerFile].Sentence(),
               "800 more problems in this file are not listed");
     EXPECT_EQ(problems.back().file, "b.xml");
 }
@@ -233,9 +235,9 @@ TEST_F(GuideTest, DiscardingTheLastFileForgetsWhatItBrought) {
     builder.AddChannel(b, 4, "n", {"N"});
     Add(b, 10, "c", At(19), At(20), "B");
     Add(b, 11, "n", At(19), At(20), "N");
-    builder.AddProblem(b, 12, "something");
+    builder.AddProblem(b, 12, Text::Verbatim("something"));
     builder.DiscardLastFile();
-    builder.AddProblem(b, 0, "refused");
+    builder.AddProblem(b, 0, Text::Verbatim("refused"));
     Add(a, 11, "n", At(20), At(21), "Now unknown");
     const Guide guide = builder.Build();
 
@@ -243,9 +245,9 @@ TEST_F(GuideTest, DiscardingTheLastFileForgetsWhatItBrought) {
     EXPECT_EQ(guide.Channels()[0].displayNames, std::vector<std::string>{"C"});
     EXPECT_EQ(Titles(guide.Programmes()), std::vector<std::string>{"A"});
     ASSERT_EQ(guide.Problems().size(), 2u) << ProblemList(guide);
-    EXPECT_EQ(guide.Problems()[0].reason.find("A programme names the channel \"n\""), 0u);
+    EXPECT_EQ(guide.Problems()[0].Sentence().find("A programme names the channel \"n\""), 0u);
     EXPECT_EQ(guide.Problems()[1].file, "b.xml");
-    EXPECT_EQ(guide.Problems()[1].reason, "Refused");
+    EXPECT_EQ(guide.Problems()[1].Sentence(), "Refused");
 }
 
 TEST_F(GuideTest, BuildLeavesTheBuilderEmpty) {

@@ -39,7 +39,8 @@ inline std::string Gzip(std::string_view text) {
 inline std::string ProblemList(const guide::Guide& guide) {
     std::string text;
     for (const guide::GuideProblem& problem : guide.Problems()) {
-        text += problem.file + ":" + std::to_string(problem.line) + ": " + problem.reason + "\n";
+        text +=
+            problem.file + ":" + std::to_string(problem.line) + ": " + problem.Sentence() + "\n";
     }
     return text;
 }

@@ -30,7 +30,7 @@ TEST(XmltvHostileTest, AnEntityDeclarationIsRefusedAtOnce) {
     const Guide guide = XmltvReader::ReadFiles({GuideFixture("billion-laughs.xml")});
     ASSERT_EQ(guide.Problems().size(), 1u) << ProblemList(guide);
     EXPECT_EQ(guide.Problems()[0].line, 3);
-    EXPECT_EQ(guide.Problems()[0].reason,
+    EXPECT_EQ(guide.Problems()[0].Sentence(),
               "The file declares the entity \"lol\"; programme guides declare none, and entities "
               "are not expanded; the rest of the file is not read");
     EXPECT_TRUE(guide.Channels().empty());
@@ -75,7 +75,7 @@ TEST(XmltvHostileTest, NothingOutsideTheFileIsRead) {
         const Guide guide = ReadText(c.text);
         ASSERT_FALSE(guide.Problems().empty()) << c.what;
         EXPECT_EQ(guide.Problems()[0].line, c.line) << c.what << "\n" << ProblemList(guide);
-        EXPECT_NE(guide.Problems()[0].reason.find(c.reason), std::string::npos)
+        EXPECT_NE(guide.Problems()[0].Sentence().find(c.reason), std::string::npos)
             << c.what << "\n"
             << ProblemList(guide);
         for (const Programme& programme : guide.Programmes()) {
@@ -98,8 +98,8 @@ TEST(XmltvHostileTest, AGzipBombIsStoppedAtTheLimit) {
     ASSERT_EQ(guide.Problems().size(), 1u) << ProblemList(guide);
     EXPECT_EQ(guide.Problems()[0].file, "bomb.xml.gz");
     EXPECT_EQ(guide.Problems()[0].line, 0);
-    EXPECT_EQ(guide.Problems()[0].reason, "Decompressed, the file is larger than 1 MiB, more "
-                                          "than any programme guide; it is not read");
+    EXPECT_EQ(guide.Problems()[0].Sentence(), "Decompressed, the file is larger than 1 MiB, more "
+                                              "than any programme guide; it is not read");
     EXPECT_EQ(guide.Channels().size(), 1u); // from the file before
     EXPECT_TRUE(guide.Programmes().empty());
 }
@@ -112,8 +112,8 @@ TEST(XmltvHostileTest, APlainFileOverTheLimitIsNotRead) {
     reader.ReadFile(path);
     const Guide guide = reader.TakeGuide();
     ASSERT_EQ(guide.Problems().size(), 1u) << ProblemList(guide);
-    EXPECT_EQ(guide.Problems()[0].reason, "The file is larger than 4096 bytes, more than any "
-                                          "programme guide; it is not read");
+    EXPECT_EQ(guide.Problems()[0].Sentence(), "The file is larger than 4096 bytes, more than any "
+                                              "programme guide; it is not read");
     EXPECT_TRUE(guide.Channels().empty());
 }
 
@@ -144,7 +144,7 @@ TEST(XmltvHostileTest, MarkupThatCostsMoreThanLinearTimeIsRefused) {
         const Guide guide = ReadText(c.text);
         ASSERT_EQ(guide.Problems().size(), 1u) << c.what << "\n" << ProblemList(guide);
         EXPECT_EQ(guide.Problems()[0].line, c.line) << c.what;
-        EXPECT_NE(guide.Problems()[0].reason.find(c.reason), std::string::npos)
+        EXPECT_NE(guide.Problems()[0].Sentence().find(c.reason), std::string::npos)
             << ProblemList(guide);
         EXPECT_EQ(guide.Programmes().size(), 1u) << c.what; // the one before
     }
@@ -164,7 +164,8 @@ TEST(XmltvHostileTest, TheMarkupScanSkipsWhatOnlyLooksLikeAttributes) {
     for (const std::string& text : inside) {
         StreamMarkupLimits limits;
         // Byte by byte too: a chunk may end anywhere.
-        EXPECT_TRUE(limits.Scan("<tv>" + text + "</tv>")) << text << ": " << limits.Reason();
+        EXPECT_TRUE(limits.Scan("<tv>" + text + "</tv>"))
+            << text << ": " << limits.Reason().English();
         StreamMarkupLimits bytewise;
         for (const char c : "<tv>" + text + "</tv>") {
             ASSERT_TRUE(bytewise.Scan(std::string_view(&c, 1))) << text;
@@ -184,7 +185,7 @@ TEST(XmltvHostileTest, ProblemFloodsAreCapped) {
     }
     const Guide guide = ReadText(TvDocument(body + kGood));
     ASSERT_EQ(guide.Problems().size(), GuideBuilder::kMaxProblemsPerFile + 1);
-    EXPECT_EQ(guide.Problems().back().reason, "4800 more problems in this file are not listed");
+    EXPECT_EQ(guide.Problems().back().Sentence(), "4800 more problems in this file are not listed");
     EXPECT_EQ(guide.Programmes().size(), 1u);
 }
 
@@ -201,7 +202,7 @@ TEST(XmltvHostileTest, ALongTextIsCutAndSaysSo) {
     EXPECT_EQ(kept.substr(0, 3), "äx");
     ASSERT_EQ(guide.Problems().size(), 1u) << ProblemList(guide);
     EXPECT_EQ(guide.Problems()[0].line, 5);
-    EXPECT_EQ(guide.Problems()[0].reason,
+    EXPECT_EQ(guide.Problems()[0].Sentence(),
               "A text longer than 64 KiB ends here; only its first 64 KiB are kept");
 }
 
@@ -211,7 +212,7 @@ TEST(XmltvHostileTest, ANamedPipeIsNotOpened) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Guide guide = XmltvReader::ReadFiles({fifo}); // would block if it were opened
     ASSERT_EQ(guide.Problems().size(), 1u);
-    EXPECT_EQ(guide.Problems()[0].reason, "Not a regular file");
+    EXPECT_EQ(guide.Problems()[0].Sentence(), "Not a regular file");
 }
 
 } // namespace

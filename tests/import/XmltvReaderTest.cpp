@@ -261,7 +261,8 @@ TEST(XmltvReaderTest, ProblemsInATextNameTheLineAndTheRestIsRead) {
         const GuideProblem& problem = guide.Problems().front();
         EXPECT_EQ(problem.file, "text.xml") << c.what;
         EXPECT_EQ(problem.line, c.line) << c.what << "\n" << problems;
-        EXPECT_NE(problem.reason.find(c.reason), std::string::npos) << c.what << "\n" << problems;
+        EXPECT_NE(problem.Sentence().find(c.reason), std::string::npos) << c.what << "\n"
+                                                                        << problems;
         EXPECT_EQ(guide.Programmes().size(), c.kept) << c.what << "\n" << problems;
     }
 }
@@ -293,13 +294,13 @@ TEST(XmltvReaderTest, ProblemsInFilesNameTheFile) {
         const GuideProblem& problem = guide.Problems().front();
         EXPECT_EQ(problem.file, c.path);
         EXPECT_EQ(problem.line, c.line) << c.path << "\n" << ProblemList(guide);
-        EXPECT_NE(problem.reason.find(c.reason), std::string::npos) << ProblemList(guide);
+        EXPECT_NE(problem.Sentence().find(c.reason), std::string::npos) << ProblemList(guide);
         EXPECT_EQ(guide.Programmes().size(), c.kept) << c.path << "\n" << ProblemList(guide);
     }
     const Guide unknown = ReadOne(GuideFixture("unknown-channels.xml"));
     ASSERT_EQ(unknown.Problems().size(), 2u) << ProblemList(unknown);
     EXPECT_EQ(unknown.Problems()[1].line, 15);
-    EXPECT_EQ(unknown.Problems()[1].reason,
+    EXPECT_EQ(unknown.Problems()[1].Sentence(),
               "A programme names the channel \"sat1.de\", which no file declares; it is left out");
 }
 
@@ -382,7 +383,8 @@ TEST(XmltvReaderTest, GzipIsToldByItsBytesNotItsName) {
             }
             ASSERT_EQ(guide.Problems().size(), 1u) << c.name << "\n" << problems;
             EXPECT_EQ(guide.Problems()[0].line, 0);
-            EXPECT_NE(guide.Problems()[0].reason.find(c.problem), std::string::npos) << problems;
+            EXPECT_NE(guide.Problems()[0].Sentence().find(c.problem), std::string::npos)
+                << problems;
             if (c.kept != 0) {
                 EXPECT_EQ(guide.Programmes().size(), c.kept) << c.name;
             }

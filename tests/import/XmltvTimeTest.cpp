@@ -39,7 +39,7 @@ TEST(XmltvTimeTest, ReadsEachPrecisionAndZone) {
     };
     for (const auto& c : cases) {
         const XmltvTime::Parsed parsed = XmltvTime::Parse(c.text);
-        EXPECT_TRUE(parsed.Ok()) << c.text << ": " << parsed.error;
+        EXPECT_TRUE(parsed.Ok()) << c.text << ": " << parsed.error.English();
         EXPECT_EQ(parsed.utcSeconds, c.utc) << c.text;
     }
 }
@@ -80,21 +80,23 @@ TEST(XmltvTimeTest, RefusesAnythingElseSayingWhy) {
     for (const auto& c : cases) {
         const XmltvTime::Parsed parsed = XmltvTime::Parse(c.text);
         EXPECT_FALSE(parsed.Ok()) << c.text;
-        EXPECT_NE(parsed.error.find(c.why), std::string::npos) << c.text << ": " << parsed.error;
+        EXPECT_NE(parsed.error.English().find(c.why), std::string::npos)
+            << c.text << ": " << parsed.error.English();
         // The error names the text it could not read.
-        EXPECT_TRUE(parsed.error.starts_with("\"")) << parsed.error;
-        EXPECT_NE(parsed.error.find("is not an XMLTV time"), std::string::npos) << parsed.error;
+        EXPECT_TRUE(parsed.error.English().starts_with("\"")) << parsed.error.English();
+        EXPECT_NE(parsed.error.English().find("is not an XMLTV time"), std::string::npos)
+            << parsed.error.English();
     }
 }
 
 TEST(XmltvTimeTest, ErrorShowsALongOrControlTextCutAndEscaped) {
     const std::string longText = "2024102700000 " + std::string(200, 'x');
     const XmltvTime::Parsed parsed = XmltvTime::Parse(longText);
-    EXPECT_LT(parsed.error.size(), 200u) << parsed.error;
-    EXPECT_NE(parsed.error.find("...\""), std::string::npos) << parsed.error;
+    EXPECT_LT(parsed.error.English().size(), 200u) << parsed.error.English();
+    EXPECT_NE(parsed.error.English().find("...\""), std::string::npos) << parsed.error.English();
 
     const XmltvTime::Parsed bell = XmltvTime::Parse("2024\a");
-    EXPECT_EQ(bell.error.find('\a'), std::string::npos) << bell.error;
+    EXPECT_EQ(bell.error.English().find('\a'), std::string::npos) << bell.error.English();
 }
 
 // The same instant shows as the local time of the process's zone, summer or winter.

@@ -27,7 +27,7 @@ OPTIONS = ["-locations", "none", "-no-obsolete",
            "QT_TRANSLATE_N_NOOP+=KORA_TEXT_N"]
 # Every text is looked up in the context of a class of the program (tr() names it
 # with its namespace): a context without it is one the program never asks for.
-CONTEXT = re.compile(r"^kora::\w+$")
+CONTEXT = re.compile(r"^kora::(\w+::)*\w+$")
 PLACEHOLDER = re.compile(r"%(?:L?\d+|n)")
 
 

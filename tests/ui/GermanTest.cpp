@@ -1,6 +1,7 @@
 // The scheduler in German: the translation a German locale chooses, texts of each window,
 // the list's dates, plural forms and Qt's own button texts; and screenshots of the main
 // window, each dialog and the tray menu in German.
+#include "core/guide/XmltvTime.h"
 #include "import/CEventFileReader.h"
 #include "shell/Translations.h"
 #include "shell/reliability/OutcomeKeeper.h"
@@ -204,6 +205,8 @@ TEST_F(GermanTest, TheSchedulersMessagesSpeakGerman) {
          "Datenträger voll beim Zugriff auf /srv/a.tvps."},
         {blank.Problem(), "Der Sender fehlt."},
         {badDate.Problem(), "Das Enddatum \"2004013\" ist kein Tag in der Form JJJJMMTT."},
+        {guide::XmltvTime::Parse("20241301").error,
+         "\"20241301\" ist keine XMLTV-Zeit: es gibt keinen Monat 13"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(german.Words(c.text), c.german) << c.text.English();

@@ -294,7 +294,11 @@ void GuideWindow::ShowProblems() {
         if (problem.line > 0) {
             lines += QLatin1Char(':') + QString::number(problem.line);
         }
-        lines += QStringLiteral(": ") + QString::fromStdString(problem.reason) + QLatin1Char('\n');
+        QString reason = QString::fromStdString(m_messages.Words(problem.reason));
+        if (!reason.isEmpty()) {
+            reason[0] = reason[0].toUpper(); // a reason begins in lower case within a sentence
+        }
+        lines += QStringLiteral(": ") + reason + QLatin1Char('\n');
     }
     QMessageBox box(QMessageBox::Warning, tr("Programme Guide"),
                     tr("Some of the guide could not be read; the rest is shown."), QMessageBox::Ok,
