@@ -37,8 +37,14 @@ RecordingControl::RecordingControl(RecorderSettings settings, ChannelList channe
     : QObject(parent), m_settings(std::move(settings)), m_channels(std::move(channels)),
       m_network(network), m_log(log) {
     m_safetyNet.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: hours early for a long recording.
+    m_safetyNet.setTimerType(Qt::PreciseTimer);
     connect(&m_safetyNet, &QTimer::timeout, this, [this] {
         if (!m_recording) {
+            return;
+        }
+        if (QDateTime::currentMSecsSinceEpoch() < m_safetyDeadlineMs) {
+            ArmSafetyNet(); // early (a wait longer than one timer's, or the clock was set back)
             return;
         }
         const qint64 longest = qint64{m_settings.longestHours} * 3600 * 1000;
@@ -133,6 +139,7 @@ void RecordingControl::ArmSafetyNet() {
             qint64{m_settings.graceMinutes + RecorderSettings::SchedulerEndLateMinutes()} * 60000;
         deadline = std::min(deadline, m_recording->event->endMs + after);
     }
+    m_safetyDeadlineMs = deadline;
     const qint64 wait = deadline - QDateTime::currentMSecsSinceEpoch();
     m_safetyNet.start(static_cast<int>(std::clamp<qint64>(wait, 0, qint64{48} * 3600 * 1000)));
 }

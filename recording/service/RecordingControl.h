@@ -86,6 +86,7 @@ private:
     const Channel* m_preparedFor = nullptr;
     std::unique_ptr<Recording> m_recording;
     QTimer m_safetyNet;
+    qint64 m_safetyDeadlineMs = 0; // when the safety net ends the recording
     EventLookup m_lookup;
     // What the scheduler said last, for which channel, and when that channel was asked.
     const Channel* m_eventFor = nullptr;
