@@ -7,6 +7,7 @@
 #include "ui/PaperColours.h"
 #include "ui/dialogs/DateTimePickers.h"
 #include "ui/window/StartText.h"
+#include "ui/window/StateText.h"
 
 #include <ctime>
 
@@ -90,12 +91,9 @@ void ChangeEventDialog::BuildPickers(const CItem& item, const DialogUnits& du) {
 void ChangeEventDialog::BuildStatus(const CItem& item, const DialogUnits& du) {
     m_statusLabel = PaperLabel(tr("Status"));
     m_status = new QComboBox(this);
-    // Entry i is the state i; the names are the schedule's own words.
-    for (const char* name : {QT_TRANSLATE_NOOP("kora::ScheduleModel", "expired"),
-                             QT_TRANSLATE_NOOP("kora::ScheduleModel", "on"),
-                             QT_TRANSLATE_NOOP("kora::ScheduleModel", "off"),
-                             QT_TRANSLATE_NOOP("kora::ScheduleModel", "active")}) {
-        m_status->addItem(QCoreApplication::translate("kora::ScheduleModel", name)); // as the list
+    // Entry i is the state i, named as the list names it.
+    for (int state = 0; state < StateText::kNamedStates; ++state) {
+        m_status->addItem(StateText::Of(state));
     }
     m_status->setAccessibleName(tr("Status"));
     m_status->setMinimumWidth(du.X(102));

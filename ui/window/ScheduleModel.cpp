@@ -5,6 +5,7 @@
 #include "shell/reliability/EventWords.h"
 #include "ui/Artwork.h"
 #include "ui/window/StartText.h"
+#include "ui/window/StateText.h"
 
 #include <algorithm>
 
@@ -60,13 +61,7 @@ const CItem* ScheduleModel::EventAt(int row) const {
 }
 
 QString ScheduleModel::StateText(int state) {
-    static const char* const kTexts[] = {
-        QT_TRANSLATE_NOOP("kora::ScheduleModel", "expired"),
-        QT_TRANSLATE_NOOP("kora::ScheduleModel", "on"),
-        QT_TRANSLATE_NOOP("kora::ScheduleModel", "off"),
-        QT_TRANSLATE_NOOP("kora::ScheduleModel", "active"),
-    };
-    return state >= 0 && state < 4 ? tr(kTexts[state]) : tr("state %1").arg(state);
+    return kora::StateText::Of(state);
 }
 
 QIcon ScheduleModel::StateImage(int state) const {
