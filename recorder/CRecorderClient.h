@@ -2,6 +2,7 @@
 
 #include "core/CItem.h"
 #include "core/ISleeper.h"
+#include "core/TranslatableText.h"
 #include "recorder/RecorderConnection.h"
 
 #include <chrono>
@@ -30,7 +31,8 @@ public:
     static constexpr std::int32_t kRecordOff = 0;
     static constexpr std::chrono::milliseconds kLaunchPause{10000};
     static constexpr std::chrono::milliseconds kRecordPause{2000};
-    static constexpr const char* kNoRecorder = "no recorder answers on the bus";
+    static constexpr const char* kNoRecorder =
+        KORA_TRANSLATE_NOOP("kora::CRecorderClient", "no recorder answers on the bus");
     static constexpr const char* kNoRecorderName = "org.koravia.KoraScheduler.Error.NoRecorder";
 
     // Which event a post was for: its station and its exact start.

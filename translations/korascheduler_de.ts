@@ -181,6 +181,13 @@ Sie konnte nicht beiseitegelegt werden (%1); sie bleibt unverändert, bis der Ze
     </message>
 </context>
 <context>
+    <name>kora::CRecorderClient</name>
+    <message>
+        <source>no recorder answers on the bus</source>
+        <translation>kein Rekorder antwortet auf dem Bus</translation>
+    </message>
+</context>
+<context>
     <name>kora::CSfxOption</name>
     <message>
         <source>Internal application error.</source>

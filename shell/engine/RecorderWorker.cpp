@@ -2,6 +2,7 @@
 
 #include "recorder/RecorderError.h"
 #include "shell/engine/InterruptibleSleeper.h"
+#include "store/CSfxOption.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -57,7 +58,7 @@ void RecorderWorker::Loop() {
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {
-            failure = "Internal application error.";
+            failure = CSfxOption::kInternalError;
         }
         {
             const std::lock_guard lock(m_mutex);

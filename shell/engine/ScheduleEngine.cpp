@@ -464,7 +464,13 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
     emit recorderBusyChanged(false);
     NoteRecordedEvent(failure.has_value());
     if (failure) {
-        m_messages.ShowMessage(*failure, IMessageSink::Icon::stop);
+        // The recorder's own words are shown as they came, the scheduler's translated.
+        m_messages.Show(*failure == CRecorderClient::kNoRecorder
+                            ? Text("kora::CRecorderClient", CRecorderClient::kNoRecorder)
+                        : *failure == CSfxOption::kInternalError
+                            ? Text("kora::CSfxOption", CSfxOption::kInternalError)
+                            : Text::Verbatim(*failure),
+                        IMessageSink::Icon::stop);
     }
     if (m_refreshAgain && !m_worker.IsBusy() && !m_shuttingDown) {
         m_refreshAgain = false;

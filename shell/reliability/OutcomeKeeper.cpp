@@ -151,7 +151,8 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
 void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
     const bool noRecorder = message == QLatin1String(CRecorderClient::kNoRecorder);
     Note(EntryOf(event, "failed", message.toStdString(), m_nowUtc), event, tr("Recording failed"),
-         noRecorder ? NotRecorded(event, message)
+         noRecorder ? NotRecorded(event, QCoreApplication::translate("kora::CRecorderClient",
+                                                                     CRecorderClient::kNoRecorder))
                     : tr("%1: the recorder answered: %2")
                           .arg(QString::fromStdString(EventWords::Describe(event)), message));
 }
