@@ -93,7 +93,8 @@ int HandRecording::Run(const RecorderOptions& options, const RecorderSettings& s
         failure = why;
         QCoreApplication::exit(0);
     });
-    QTimer::singleShot(options.seconds * 1000, [] { QCoreApplication::exit(0); });
+    // Precise: a coarse timer may end the recording up to 5 % of its length early.
+    QTimer::singleShot(options.seconds * 1000, Qt::PreciseTimer, [] { QCoreApplication::exit(0); });
     copy.Start();
     QCoreApplication::exec();
     copy.Stop();
