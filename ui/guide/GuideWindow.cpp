@@ -1,6 +1,7 @@
 #include "ui/guide/GuideWindow.h"
 
 #include "core/IMessageSink.h"
+#include "shell/TranslatedText.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "ui/Artwork.h"
 #include "ui/guide/GuideSettings.h"
@@ -294,7 +295,7 @@ void GuideWindow::ShowProblems() {
         if (problem.line > 0) {
             lines += QLatin1Char(':') + QString::number(problem.line);
         }
-        QString reason = QString::fromStdString(m_messages.Words(problem.reason));
+        QString reason = QString::fromStdString(TranslatedText(problem.reason));
         if (!reason.isEmpty()) {
             reason[0] = reason[0].toUpper(); // a reason begins in lower case within a sentence
         }
@@ -338,7 +339,7 @@ void GuideWindow::Record() {
         m_messages.Show(outcome.message, IMessageSink::Icon::exclamation);
         return;
     }
-    statusBar()->showMessage(QString::fromStdString(m_messages.Words(outcome.message)), 5000);
+    statusBar()->showMessage(QString::fromStdString(TranslatedText(outcome.message)), 5000);
     RefreshMarks();
 }
 
