@@ -277,6 +277,18 @@ TEST_F(GermanTest, Screenshots) {
     about.show();
     save(about, "about");
 
+    // A message of the layers below the windows, as the user's message box shows it.
+    test::TempFolder::WriteFile(temp.File("KoraScheduler.tvpi"), std::string("\x01\x02", 2));
+    QtMessageSink boxes(&Window());
+    bool boxShown = false;
+    OnNextDialog([&save, &boxShown](QWidget* shown) {
+        save(*shown, "message");
+        boxShown = true;
+        shown->close();
+    });
+    boxes.Show(engine->OpenSchedule(temp.File("KoraScheduler.tvpi")));
+    EXPECT_TRUE(boxShown);
+
     Window().close(); // into the tray
     ASSERT_NE(Tray().Menu(), nullptr);
     Tray().Menu()->popup(QPoint(0, 0));
