@@ -41,7 +41,9 @@ std::string Text::Render(const Translator& translate) const {
     if (m_source == nullptr) {
         out = m_verbatim;
     } else {
-        const int count = m_count < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(m_count, std::numeric_limits<int>::max()));
+        const int count = m_count < 0 ? -1
+                                      : static_cast<int>(std::min<std::int64_t>(
+                                            m_count, std::numeric_limits<int>::max()));
         const std::string pattern = translate(m_context, m_source, count);
         // One pass: a placeholder inside a value stays as it is.
         for (std::size_t i = 0; i < pattern.size(); ++i) {

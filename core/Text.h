@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/TranslatableText.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "core/TranslatableText.h"
 
 namespace kora {
 

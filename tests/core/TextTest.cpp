@@ -3,7 +3,6 @@
 #include "core/Text.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <utility>
@@ -21,7 +20,8 @@ TEST(Text, PutsTheValuesInOnceAndAsTheyStand) {
         {Text("c", "Added %1.").Arg("News"), "Added News."},
         {Text("c", "%2 before %1").Arg("a").Arg("b"), "b before a"},
         {Text("c", "its %1-date and %1-time").Arg("start"), "its start-date and start-time"},
-        {Text("c", "%1 and %2").Arg("a value with %2 in it").Arg("b"), "a value with %2 in it and b"},
+        {Text("c", "%1 and %2").Arg("a value with %2 in it").Arg("b"),
+         "a value with %2 in it and b"},
         {Text("c", "%1 has no %2"), "%1 has no %2"}, // missing values leave the marks
         {Text("c", "100% sure, %1").Arg("yes"), "100% sure, yes"},
         {Text("c", "%n events").Count(3), "3 events"},
