@@ -60,7 +60,7 @@ void CheckStream(std::string_view bytes, const kora::ScheduleReadResult& read) {
         FUZZ_EXPECT(SameItems(visited, read.items));
     } else {
         FUZZ_EXPECT(streamed.outcome == kora::ScheduleLoadResult::unreadable);
-        FUZZ_EXPECT(streamed.message == read.message);
+        FUZZ_EXPECT(streamed.message.English() == read.message.English());
     }
 }
 
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStream(bytes, read);
     if (!read.ok) {
         FUZZ_EXPECT(read.items.empty());
-        FUZZ_EXPECT(read.message == "Unexpected file format." ||
-                    read.message == "Failed to open document.");
+        const std::string message = read.message.English();
+        FUZZ_EXPECT(message == "Unexpected file format." || message == "Failed to open document.");
         return 0;
     }
-    FUZZ_EXPECT(read.message.empty());
+    FUZZ_EXPECT(read.message.Empty());
 
     // The writer's form of the same schedule reads back as the same events, and writing
     // those again gives the same bytes: nothing a damaged file holds is lost on the next
