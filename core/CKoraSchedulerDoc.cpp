@@ -158,7 +158,10 @@ COleDateTime CKoraSchedulerDoc::CancelStart(const std::string& date,
 
 bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::string& date,
                                     const std::string& time) {
-    const COleDateTime start = CancelStart(date, time);
+    return CancelEventAt(station, CancelStart(date, time));
+}
+
+bool CKoraSchedulerDoc::CancelEventAt(const std::string& station, const COleDateTime& start) {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (IsSameEvent(**it, station, start)) {
             NotifyRemoving(**it);

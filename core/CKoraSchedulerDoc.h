@@ -71,6 +71,8 @@ public:
     // Removes the first event with this station and the start named by the date and
     // time texts (plus the EPG time offset). True when one was removed.
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+    // The same for the event with this station and exactly this start.
+    bool CancelEventAt(const std::string& station, const COleDateTime& start);
     // Removes this event (found by identity, not by its values) and deletes it, telling
     // the views first. False when it is no longer in the schedule. Marks the schedule
     // modified; the caller refreshes.

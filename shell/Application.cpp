@@ -16,6 +16,7 @@
 #include "shell/reliability/Reliability.h"
 #include "store/AtomicFileWriter.h"
 #include "store/IniProfile.h"
+#include "store/RecordingJournal.h"
 #include "store/XdgFolders.h"
 
 #include <cstdio>
@@ -174,6 +175,7 @@ int Application::RunScheduler() {
     m_reliability = std::make_unique<Reliability>(*m_engine, m_frontEnd, *m_profile, SystemBus(),
                                                   m_service->Connection());
     m_service->SetReliability(&m_reliability->Conflicts(), &m_reliability->Awake());
+    m_service->SetJournalPath(XdgFolders::BesideSchedule(RecordingJournal::kFileName));
     const QString missedWhileStopped = m_reliability->StartupSummary();
     m_frontEnd.Attach({*m_engine, *m_service, m_line, *m_profile,
                        m_engine->Document().GetPathName(), [this] { RequestExit(); },

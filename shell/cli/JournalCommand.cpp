@@ -70,43 +70,54 @@ std::optional<RecordingJournal::Entry> JournalCommand::EntryOf(const QJsonObject
     return entry;
 }
 
-int JournalCommand::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
-    std::vector<RecordingJournal::Entry> entries;
-    std::size_t damaged = 0;
+JournalCommand::Loaded JournalCommand::Load(const std::string& path) {
+    Loaded loaded;
     struct stat info {};
-    const bool exists = ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
-    std::ifstream in;
-    if (exists) {
-        in.open(path);
-        if (!in || S_ISDIR(info.st_mode)) {
-            err << ConsoleText::kPrefix << ConsoleText::Printable(path)
-                << ": cannot read the journal: "
-                << (S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno)) << "\n";
-            return 1;
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        return loaded;
+    }
+    std::ifstream in(path);
+    if (!in || S_ISDIR(info.st_mode)) {
+        loaded.why = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
+        return loaded;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            continue;
         }
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty()) {
-                continue;
-            }
-            if (auto entry = EntryOfLine(line)) {
-                entries.push_back(std::move(*entry));
-            } else {
-                ++damaged;
-            }
-        }
-        if (in.bad()) {
-            err << ConsoleText::kPrefix << ConsoleText::Printable(path)
-                << ": cannot read the journal\n";
-            return 1;
+        if (auto entry = EntryOfLine(line)) {
+            loaded.entries.push_back(std::move(*entry));
+        } else {
+            ++loaded.damaged;
         }
     }
+    if (in.bad()) {
+        loaded.entries.clear();
+        loaded.why = "a read failed";
+    }
+    return loaded;
+}
+
+std::string JournalCommand::Json(const std::vector<RecordingJournal::Entry>& entries) {
+    std::string json = "{\"outcomes\":[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        json += (i == 0 ? "" : ",");
+        json += RecordingJournal::Json(entries[i]);
+    }
+    return json + "]}";
+}
+
+int JournalCommand::Run(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
+    const Loaded loaded = Load(path);
+    if (!loaded.why.empty()) {
+        err << ConsoleText::kPrefix << ConsoleText::Printable(path)
+            << ": cannot read the journal: " << loaded.why << "\n";
+        return 1;
+    }
+    const std::vector<RecordingJournal::Entry>& entries = loaded.entries;
     if (json) {
-        out << "{\"outcomes\":[";
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            out << (i == 0 ? "" : ",") << RecordingJournal::Json(entries[i]);
-        }
-        out << "]}\n";
+        out << Json(entries) << "\n";
     } else if (entries.empty()) {
         out << "No recording has been missed, has failed or was interrupted.\n";
     } else {
@@ -114,9 +125,10 @@ int JournalCommand::Run(const std::string& path, bool json, std::ostream& out, s
             out << Line(entry) << "\n";
         }
     }
-    if (damaged > 0) {
-        err << ConsoleText::kPrefix << damaged << " damaged line" << (damaged == 1 ? "" : "s")
-            << " of " << ConsoleText::Printable(path) << " left out\n";
+    if (loaded.damaged > 0) {
+        err << ConsoleText::kPrefix << loaded.damaged << " damaged line"
+            << (loaded.damaged == 1 ? "" : "s") << " of " << ConsoleText::Printable(path)
+            << " left out\n";
     }
     return ConsoleText::Finish(out, err);
 }

@@ -2,9 +2,11 @@
 
 #include "store/RecordingJournal.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QJsonObject;
 
@@ -24,6 +26,17 @@ public:
     // One outcome as a journal line or the JSON output holds it; nothing when it has no
     // outcome or its time is not whole seconds within 64 bits.
     static std::optional<RecordingJournal::Entry> EntryOf(const QJsonObject& object);
+
+    // The journal's outcomes, oldest first. No file is no outcome; `why` is set (and
+    // nothing read) when the file is there but cannot be read.
+    struct Loaded {
+        std::vector<RecordingJournal::Entry> entries;
+        std::size_t damaged = 0; // lines that are no outcome, left out
+        std::string why;
+    };
+    static Loaded Load(const std::string& path);
+    // {"outcomes":[...]}: what --journal --json prints and the bus's Journal gives.
+    static std::string Json(const std::vector<RecordingJournal::Entry>& entries);
 };
 
 } // namespace kora

@@ -1,12 +1,15 @@
 #include "shell/dbus/ScheduleAdaptor.h"
 
 #include "shell/EventJson.h"
+#include "shell/cli/JournalCommand.h"
 #include "shell/dbus/BusArguments.h"
 #include "shell/dbus/BusObject.h"
 #include "shell/dbus/PacedReplies.h"
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/reliability/ConflictWatch.h"
+
+#include <sys/stat.h>
 
 #include <QDBusError>
 #include <QDBusMessage>
@@ -40,6 +43,69 @@ QString ScheduleAdaptor::ListEvents() {
     m_service.NoteCaller(Call().message().service());
     m_service.Replies().Queue(Call(), [this] { return Listing(); });
     return {};
+}
+
+qulonglong ScheduleAdaptor::Revision() const {
+    return m_service.Engine().Revision();
+}
+
+bool ScheduleAdaptor::RemoveEvent(const QString& station, double start) {
+    m_service.NoteCaller(Call().message().service());
+    const auto text = BusArguments::Text(station);
+    if (!text) {
+        Call().sendErrorReply(QDBusError::InvalidArgs,
+                              QStringLiteral("An argument is longer than any event file's value."));
+        return false;
+    }
+    try {
+        return m_service.Engine().RemoveListedEvent(*text,
+                                                    COleDateTime(start, COleDateTime::valid));
+    } catch (const std::exception& error) {
+        Call().sendErrorReply(QDBusError::Failed, QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+QString ScheduleAdaptor::Journal() {
+    m_service.NoteCaller(Call().message().service());
+    QString why;
+    if (!ReadJournal(why)) {
+        Call().sendErrorReply(QDBusError::Failed, why);
+        return {};
+    }
+    m_service.Replies().Queue(Call(), [this] {
+        QString unused;
+        return ReadJournal(unused) ? *m_journal : QStringLiteral("{\"outcomes\":[]}");
+    });
+    return {};
+}
+
+bool ScheduleAdaptor::ReadJournal(QString& why) {
+    const std::string& path = m_service.JournalPath();
+    if (path.empty()) { // an automation start keeps no journal
+        m_journal = QStringLiteral("{\"outcomes\":[]}");
+        return true;
+    }
+    // The journal is bounded (a few hundred KiB) and read again only when it changed.
+    struct stat info {};
+    std::string stamp = "none";
+    if (::stat(path.c_str(), &info) == 0) {
+        stamp = std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) + ':' +
+                std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+    }
+    if (m_journal && stamp == m_journalStamp) {
+        return true;
+    }
+    const JournalCommand::Loaded loaded = JournalCommand::Load(path);
+    if (!loaded.why.empty()) {
+        why = QStringLiteral("The journal %1 cannot be read: %2")
+                  .arg(QString::fromStdString(path), QString::fromStdString(loaded.why));
+        m_journal.reset();
+        return false;
+    }
+    m_journal = QString::fromStdString(JournalCommand::Json(loaded.entries));
+    m_journalStamp = std::move(stamp);
+    return true;
 }
 
 bool ScheduleAdaptor::AddEvent(const QString& station, const QString& date, const QString& time,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QDBusAbstractAdaptor>
 
@@ -25,6 +26,7 @@ class ScheduleAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "KoraScheduler.Schedule")
     Q_PROPERTY(bool TrayMode READ TrayMode)
     Q_PROPERTY(qlonglong NextWakeup READ NextWakeup)
+    Q_PROPERTY(qulonglong Revision READ Revision)
 
 public:
     ScheduleAdaptor(QObject* object, SchedulerBusService& service);
@@ -33,6 +35,9 @@ public:
     // The next wake-up: the next due start less the lead time, seconds since 1970 UTC; 0
     // when nothing is to come.
     qlonglong NextWakeup() const;
+    // Grows with every change of the schedule: a caller that keeps a listing asks this,
+    // cheaply, to know whether the listing still holds.
+    qulonglong Revision() const;
 
 public slots:
     QString ListEvents();
@@ -45,6 +50,14 @@ public slots:
     // the import adds a file: true when added, false when an event with that station and
     // start is there already. A value no event file could hold, an end not after the start
     // or an end that has passed: org.freedesktop.DBus.Error.InvalidArgs with the reason.
+    // The event with this station and exactly this start (the "dt" of its start in
+    // ListEvents), removed as CancelEvent removes one: true when it was. The listing's
+    // own values find the event whatever the EPG time settings were when it came.
+    bool RemoveEvent(const QString& station, double start);
+    // What became of recordings that did not go as scheduled, as "KoraScheduler --journal
+    // --json" prints it: {"outcomes":[...]}, oldest first. A journal that cannot be read
+    // is org.freedesktop.DBus.Error.Failed with the reason.
+    QString Journal();
     bool AddEvent(const QString& station, const QString& date, const QString& time,
                   const QString& endDate, const QString& endTime, const QString& rfChannel,
                   const QString& title, const QString& description);
@@ -55,6 +68,9 @@ private:
     // The answers for the schedule as it stands now.
     QString Listing();
     QString ConflictsText();
+    // The journal's answer, read again only when the file changed; false, with the
+    // reason, when it cannot be read.
+    bool ReadJournal(QString& why);
 
     SchedulerBusService& m_service;
     // What was built, and for which revision of the schedule; dropped when it changes.
@@ -63,6 +79,8 @@ private:
     std::optional<QString> m_conflicts;
     std::uint64_t m_conflictsRevision = 0;
     const ConflictWatch* m_conflictsOf = nullptr;
+    std::optional<QString> m_journal;
+    std::string m_journalStamp; // the file's identity, size and time of change when read
 };
 
 } // namespace kora

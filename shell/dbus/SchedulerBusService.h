@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QDBusConnection>
 #include <QObject>
 
@@ -49,6 +51,9 @@ public:
     void SetReliability(const ConflictWatch* conflicts, AwakeGuard* awake);
     const ConflictWatch* Conflicts() const { return m_conflicts; }
     qint64 NextWakeup() const;
+    // The recording journal that KoraScheduler.Schedule gives (empty: none is kept).
+    void SetJournalPath(std::string path) { m_journalPath = std::move(path); }
+    const std::string& JournalPath() const { return m_journalPath; }
 
 signals:
     void callerSeen(const QString& uniqueName);
@@ -67,6 +72,7 @@ private:
     const ConflictWatch* m_conflicts = nullptr;
     AwakeGuard* m_awake = nullptr;
     QMetaObject::Connection m_wakeupChanges;
+    std::string m_journalPath;
 };
 
 } // namespace kora

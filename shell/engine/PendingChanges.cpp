@@ -8,7 +8,7 @@
 namespace kora {
 
 void PendingChanges::Add(std::unique_ptr<CItem> item) {
-    m_changes.push_back({Change::add, std::move(item), {}, {}, {}, {}});
+    m_changes.push_back({Change::add, std::move(item), {}, {}, {}});
 }
 
 namespace {
@@ -36,8 +36,7 @@ std::vector<const CItem*> PendingChanges::Foresee(const CKoraSchedulerDoc& doc,
             events.push_back(change.item.get());
             added.push_back(change.item.get());
         } else if (change.kind == Change::cancel) {
-            const auto match =
-                FirstMatch(events, change.station, doc.CancelStart(change.date, change.time));
+            const auto match = FirstMatch(events, change.station, change.start);
             if (match != events.end()) {
                 events.erase(match);
             }
@@ -56,14 +55,19 @@ std::vector<const CItem*> PendingChanges::Foresee(const CKoraSchedulerDoc& doc,
 
 bool PendingChanges::Cancel(const CKoraSchedulerDoc& doc, const std::string& station,
                             const std::string& date, const std::string& time) {
+    return CancelAt(doc, station, doc.CancelStart(date, time));
+}
+
+bool PendingChanges::CancelAt(const CKoraSchedulerDoc& doc, const std::string& station,
+                              const COleDateTime& start) {
     std::vector<const CItem*> events = Foresee(doc, true);
-    const bool removes = FirstMatch(events, station, doc.CancelStart(date, time)) != events.end();
-    m_changes.push_back({Change::cancel, nullptr, station, date, time, {}});
+    const bool removes = FirstMatch(events, station, start) != events.end();
+    m_changes.push_back({Change::cancel, nullptr, station, start, {}});
     return removes;
 }
 
 void PendingChanges::Other(std::function<void(CKoraSchedulerDoc&)> change) {
-    m_changes.push_back({Change::other, nullptr, {}, {}, {}, std::move(change)});
+    m_changes.push_back({Change::other, nullptr, {}, {}, std::move(change)});
 }
 
 void PendingChanges::ApplyTo(CKoraSchedulerDoc& doc) {
@@ -75,7 +79,7 @@ void PendingChanges::ApplyTo(CKoraSchedulerDoc& doc) {
             doc.AddEvent(std::move(change.item));
             break;
         case Change::cancel:
-            doc.CancelEvent(change.station, change.date, change.time);
+            doc.CancelEventAt(change.station, change.start);
             break;
         case Change::other:
             change.apply(doc);

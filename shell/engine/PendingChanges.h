@@ -25,6 +25,9 @@ public:
     // Queues the removal and answers whether it will remove an event.
     bool Cancel(const CKoraSchedulerDoc& doc, const std::string& station, const std::string& date,
                 const std::string& time);
+    // The same for the event with this station and exactly this start.
+    bool CancelAt(const CKoraSchedulerDoc& doc, const std::string& station,
+                  const COleDateTime& start);
     void Other(std::function<void(CKoraSchedulerDoc&)> change);
     // The events as they will stand once the queued removals (and, with `additions`,
     // the additions) have been carried out, in document order; the other changes are
@@ -39,7 +42,8 @@ private:
     struct Change {
         enum Kind { add, cancel, other } kind;
         std::unique_ptr<CItem> item;
-        std::string station, date, time;
+        std::string station;
+        COleDateTime start; // of a cancel, as its request named it when it came
         std::function<void(CKoraSchedulerDoc&)> apply;
     };
     std::deque<Change> m_changes;

@@ -91,6 +91,17 @@ bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& 
     return m_doc.CancelEvent(station, date, time);
 }
 
+bool ScheduleEngine::RemoveListedEvent(const std::string& station, const COleDateTime& start) {
+    if (m_worker.IsBusy()) {
+        const bool removes = m_pending.CancelAt(m_doc, station, start);
+        if (removes) {
+            Changed();
+        }
+        return removes;
+    }
+    return m_doc.CancelEventAt(station, start);
+}
+
 void ScheduleEngine::Changed() {
     ++m_revision;
     emit scheduleChanged();

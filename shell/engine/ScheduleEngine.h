@@ -94,6 +94,9 @@ public:
     // Changes from outside; each is carried out at once, or after the recorder calls in
     // progress.
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
+    // The event with this station and exactly this start (as ListEvents gives it), removed
+    // as a cancel removes: true when it is (or will be, behind the recorder) removed.
+    bool RemoveListedEvent(const std::string& station, const COleDateTime& start);
     // A path of kLongestPath bytes or more names no file: it is reported by its first
     // kShownPathBytes and nothing is read.
     void ImportEventFile(const std::string& path);

@@ -65,6 +65,20 @@ TEST_F(PendingChangesTest, CancelAnswersWhatItsRemovalWillDo) {
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(PendingChangesTest, ARemovalByTheListedStartFindsExactlyThatEvent) {
+    doc.AppendAsLoaded(Event("A", "20:15"));
+    const COleDateTime start = doc.Items()[0]->m_dtStart;
+    const COleDateTime aSecondLater = start + COleDateTimeSpan(1.0 / 86400);
+    EXPECT_FALSE(pending.CancelAt(doc, "A", aSecondLater));
+    EXPECT_FALSE(pending.CancelAt(doc, "A", COleDateTime(start.m_dt, COleDateTime::invalid)));
+    EXPECT_TRUE(pending.CancelAt(doc, "A", start));
+    EXPECT_FALSE(pending.CancelAt(doc, "A", start)) << "the first takes it";
+    // The EPG offset moving meanwhile changes nothing: the start is the event's own.
+    doc.m_nEpgTimeOffset = 5;
+    pending.ApplyTo(doc);
+    EXPECT_TRUE(doc.Items().empty());
+}
+
 TEST_F(PendingChangesTest, ChangesAreCarriedOutInTheirOrder) {
     doc.AppendAsLoaded(Event("A", "20:15"));
     pending.Other([](CKoraSchedulerDoc& d) {

@@ -1,11 +1,17 @@
 // What other programs do with a running scheduler over the bus: cancel events (directly
 // and by dispatch identifier), open event files, list the schedule; and what they get
 // for calls that make no sense.
+#include "store/RecordingJournal.h"
 #include "tests/shell/SchedulerFixture.h"
 #include "tests/support/EventFileText.h"
 
+#include <filesystem>
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace kora {
 namespace {
@@ -45,6 +51,74 @@ TEST_F(SchedulerBusTest, CancelEventDirectlyTrueThenFalse) {
     EXPECT_EQ(EventsJson(), "{\"events\":[]}");
     EXPECT_EQ(StopScheduler(), 0);
     EXPECT_TRUE(ReadSchedule().empty()) << "the removal is saved";
+}
+
+TEST_F(SchedulerBusTest, RemoveEventTakesTheListingsOwnValuesAndTheRevisionTellsOfIt) {
+    StartWithEvent();
+    const auto revision = [this] {
+        const QDBusMessage reply =
+            Call("org.freedesktop.DBus.Properties", "Get", {"KoraScheduler.Schedule", "Revision"});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toULongLong();
+    };
+    const auto remove = [this](const QString& station, double start) {
+        const QDBusMessage reply = Call("KoraScheduler.Schedule", "RemoveEvent", {station, start});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).toBool();
+    };
+    const QJsonObject event = QJsonDocument::fromJson(QByteArray::fromStdString(EventsJson()))
+                                  .object()["events"]
+                                  .toArray()[0]
+                                  .toObject();
+    const double start = event["start"].toObject()["dt"].toDouble();
+    const std::uint64_t before = revision();
+    EXPECT_FALSE(remove("station 1", start)) << "letter case counts";
+    EXPECT_FALSE(remove("Station 1", start + 1.0 / 86400));
+    EXPECT_EQ(revision(), before) << "nothing changed";
+    EXPECT_TRUE(remove("Station 1", start));
+    EXPECT_FALSE(remove("Station 1", start));
+    EXPECT_GT(revision(), before);
+    EXPECT_EQ(EventsJson(), "{\"events\":[]}");
+    EXPECT_EQ(StopScheduler(), 0);
+    EXPECT_TRUE(ReadSchedule().empty()) << "the removal is saved";
+}
+
+TEST_F(SchedulerBusTest, TheJournalIsGivenAsJsonAndReadAgainWhenItChanges) {
+    RecordingJournal::Entry missed;
+    missed.time = 1079381700;
+    missed.outcome = "missed";
+    missed.station = "Station 1";
+    missed.title = "Programme";
+    missed.start = "2004-03-15 22:15:00";
+    missed.end = "2004-03-15 23:00:00";
+    missed.reason = "the scheduler was not running";
+    const std::string line = RecordingJournal::Json(missed);
+    StartBus();
+    TempFolder::WriteFile(DataFile(RecordingJournal::kFileName), line + "\nnot an outcome\n");
+    StartScheduler();
+    const auto journal = [this] { return Call("KoraScheduler.Schedule", "Journal"); };
+    QDBusMessage reply = journal();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toString().toStdString(), "{\"outcomes\":[" + line + "]}")
+        << "the damaged line is left out";
+    EXPECT_EQ(Run({"--journal", "--json"}).out,
+              reply.arguments().value(0).toString().toStdString() + "\n")
+        << "the same as --journal --json";
+
+    missed.title = "Another";
+    TempFolder::WriteFile(DataFile(RecordingJournal::kFileName),
+                          line + "\n" + RecordingJournal::Json(missed) + "\n");
+    reply = journal();
+    EXPECT_EQ(reply.arguments().value(0).toString().toStdString(),
+              "{\"outcomes\":[" + line + "," + RecordingJournal::Json(missed) + "]}");
+
+    std::filesystem::remove(DataFile(RecordingJournal::kFileName));
+    EXPECT_EQ(journal().arguments().value(0).toString(), "{\"outcomes\":[]}") << "no journal yet";
+    std::filesystem::create_directory(DataFile(RecordingJournal::kFileName));
+    reply = journal();
+    EXPECT_EQ(ErrorName(reply), "org.freedesktop.DBus.Error.Failed");
+    EXPECT_NE(reply.errorMessage().indexOf("cannot be read: it is a folder"), -1)
+        << reply.errorMessage().toStdString();
 }
 
 TEST_F(SchedulerBusTest, CancelEventByDispatchIdentifier) {
