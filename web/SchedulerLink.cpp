@@ -1,0 +1,150 @@
+#include "web/SchedulerLink.h"
+
+#include "shell/launch/SchedulerBusNames.h"
+#include "shell/launch/SdBus.h"
+
+#include <systemd/sd-bus.h>
+
+namespace kora::web {
+namespace {
+
+using BusNames = SchedulerBusNames;
+
+// One call and its reply, freed with the object.
+struct Call {
+    ~Call() {
+        sd_bus_message_unref(call);
+        sd_bus_message_unref(reply);
+    }
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    SdBusError error;
+};
+
+SchedulerLink::Answer Failure(const Call& call, int result) {
+    SchedulerLink::Answer answer;
+    if (call.error.NoOwner()) {
+        answer.kind = SchedulerLink::Answer::noScheduler;
+        answer.text = "The scheduler is not running.";
+    } else {
+        answer.kind = SchedulerLink::Answer::failed;
+        answer.text = "The scheduler did not answer: " + call.error.Text(result);
+    }
+    return answer;
+}
+
+} // namespace
+
+SchedulerLink::SchedulerLink() = default;
+SchedulerLink::~SchedulerLink() = default;
+
+sd_bus* SchedulerLink::Bus() {
+    if (m_bus && m_bus->get() != nullptr && sd_bus_is_open(m_bus->get()) > 0) {
+        return m_bus->get();
+    }
+    m_bus = std::make_unique<SdBus>();
+    if (m_bus->get() != nullptr) {
+        sd_bus_set_method_call_timeout(m_bus->get(), kTimeoutSeconds * 1000000);
+    }
+    return m_bus->get();
+}
+
+SchedulerLink::Answer SchedulerLink::TextOf(const char* method) {
+    sd_bus* bus = Bus();
+    if (bus == nullptr) {
+        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+    }
+    Call call;
+    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
+                                BusNames::kScheduleInterface, method, &call.call);
+    if (result >= 0) {
+        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
+    }
+    const char* text = nullptr;
+    if (result >= 0) {
+        result = sd_bus_message_read(call.reply, "s", &text);
+    }
+    if (result < 0) {
+        return Failure(call, result);
+    }
+    return {Answer::answered, text};
+}
+
+SchedulerLink::Answer SchedulerLink::PropertyOf(const char* name, char type) {
+    sd_bus* bus = Bus();
+    if (bus == nullptr) {
+        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+    }
+    Call call;
+    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
+                                "org.freedesktop.DBus.Properties", "Get", &call.call);
+    if (result >= 0) {
+        result = sd_bus_message_append(call.call, "ss", BusNames::kScheduleInterface, name);
+    }
+    if (result >= 0) {
+        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
+    }
+    Answer answer{Answer::answered, {}};
+    if (result >= 0 && type == 't') {
+        std::uint64_t value = 0;
+        result = sd_bus_message_read(call.reply, "v", "t", &value);
+        answer.number = value;
+    } else if (result >= 0) {
+        std::int64_t value = 0;
+        result = sd_bus_message_read(call.reply, "v", "x", &value);
+        answer.number = value > 0 ? static_cast<std::uint64_t>(value) : 0;
+    }
+    if (result < 0) {
+        return Failure(call, result);
+    }
+    return answer;
+}
+
+SchedulerLink::Answer SchedulerLink::RemoveEvent(const std::string& station, double start) {
+    sd_bus* bus = Bus();
+    if (bus == nullptr) {
+        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+    }
+    Call call;
+    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
+                                BusNames::kScheduleInterface, "RemoveEvent", &call.call);
+    if (result >= 0) {
+        result = sd_bus_message_append(call.call, "sd", station.c_str(), start);
+    }
+    if (result >= 0) {
+        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
+    }
+    int removed = 0;
+    if (result >= 0) {
+        result = sd_bus_message_read(call.reply, "b", &removed);
+    }
+    if (result < 0) {
+        return Failure(call, result);
+    }
+    Answer answer{Answer::answered, {}};
+    answer.flag = removed != 0;
+    return answer;
+}
+
+SchedulerLink::Answer SchedulerLink::Open(const std::string& path) {
+    sd_bus* bus = Bus();
+    if (bus == nullptr) {
+        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+    }
+    Call call;
+    const std::string command = "[Open(\"" + path + "\")]";
+    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
+                                BusNames::kSystemInterface, "Execute", &call.call);
+    if (result >= 0) {
+        result = sd_bus_message_append(call.call, "s", command.c_str());
+    }
+    if (result >= 0) {
+        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
+    }
+    if (result < 0) {
+        return Failure(call, result);
+    }
+    return {Answer::answered, {}};
+}
+
+} // namespace kora::web

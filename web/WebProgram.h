@@ -1,0 +1,28 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kora::web {
+
+// kora-web from its command line to its end: the settings, the token, the folder that
+// hands uploaded event files over, and the server until SIGTERM, SIGINT or SIGHUP.
+//
+// Error contract: never throws. Returns the exit status: 0 after a signal or a mode that
+// printed, 1 when it cannot serve (the token file, the address, the folder; the reason on
+// `err`), 2 for a command line or a Listen= setting it cannot use.
+class WebProgram {
+public:
+    static constexpr const char* kSettingsFile = "KoraWeb.conf";
+
+    static int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+    // <config folder>/Koravia/KoraWeb.conf.
+    static std::string SettingsPath();
+    // $XDG_RUNTIME_DIR/kora-web, made readable by the user alone; empty, with the reason
+    // in `why`, when it cannot be.
+    static std::string UploadFolder(std::string& why);
+};
+
+} // namespace kora::web
