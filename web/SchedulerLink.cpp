@@ -33,6 +33,19 @@ SchedulerLink::Answer Failure(const Call& call, int result) {
     return answer;
 }
 
+SchedulerLink::Answer Answered(std::string text) {
+    SchedulerLink::Answer answer;
+    answer.kind = SchedulerLink::Answer::answered;
+    answer.text = std::move(text);
+    return answer;
+}
+
+SchedulerLink::Answer NoBus() {
+    SchedulerLink::Answer answer;
+    answer.text = "There is no session bus to reach the scheduler on.";
+    return answer;
+}
+
 } // namespace
 
 SchedulerLink::SchedulerLink() = default;
@@ -52,7 +65,7 @@ sd_bus* SchedulerLink::Bus() {
 SchedulerLink::Answer SchedulerLink::TextOf(const char* method) {
     sd_bus* bus = Bus();
     if (bus == nullptr) {
-        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+        return NoBus();
     }
     Call call;
     int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
@@ -67,13 +80,13 @@ SchedulerLink::Answer SchedulerLink::TextOf(const char* method) {
     if (result < 0) {
         return Failure(call, result);
     }
-    return {Answer::answered, text};
+    return Answered(text);
 }
 
 SchedulerLink::Answer SchedulerLink::PropertyOf(const char* name, char type) {
     sd_bus* bus = Bus();
     if (bus == nullptr) {
-        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+        return NoBus();
     }
     Call call;
     int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
@@ -84,7 +97,7 @@ SchedulerLink::Answer SchedulerLink::PropertyOf(const char* name, char type) {
     if (result >= 0) {
         result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
     }
-    Answer answer{Answer::answered, {}};
+    Answer answer = Answered({});
     if (result >= 0 && type == 't') {
         std::uint64_t value = 0;
         result = sd_bus_message_read(call.reply, "v", "t", &value);
@@ -97,13 +110,15 @@ SchedulerLink::Answer SchedulerLink::PropertyOf(const char* name, char type) {
     if (result < 0) {
         return Failure(call, result);
     }
+    const char* sender = sd_bus_message_get_sender(call.reply);
+    answer.answeredBy = sender != nullptr ? sender : "";
     return answer;
 }
 
 SchedulerLink::Answer SchedulerLink::RemoveEvent(const std::string& station, double start) {
     sd_bus* bus = Bus();
     if (bus == nullptr) {
-        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+        return NoBus();
     }
     Call call;
     int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
@@ -121,7 +136,7 @@ SchedulerLink::Answer SchedulerLink::RemoveEvent(const std::string& station, dou
     if (result < 0) {
         return Failure(call, result);
     }
-    Answer answer{Answer::answered, {}};
+    Answer answer = Answered({});
     answer.flag = removed != 0;
     return answer;
 }
@@ -129,7 +144,7 @@ SchedulerLink::Answer SchedulerLink::RemoveEvent(const std::string& station, dou
 SchedulerLink::Answer SchedulerLink::Open(const std::string& path) {
     sd_bus* bus = Bus();
     if (bus == nullptr) {
-        return {Answer::failed, "There is no session bus to reach the scheduler on."};
+        return NoBus();
     }
     Call call;
     const std::string command = "[Open(\"" + path + "\")]";
@@ -144,7 +159,7 @@ SchedulerLink::Answer SchedulerLink::Open(const std::string& path) {
     if (result < 0) {
         return Failure(call, result);
     }
-    return {Answer::answered, {}};
+    return Answered({});
 }
 
 } // namespace kora::web

@@ -29,6 +29,7 @@ public:
         std::string text; // the answer's text, or what failed
         bool flag = false;
         std::uint64_t number = 0;
+        std::string answeredBy; // the scheduler's unique name on the bus: new at each start
         bool Ok() const { return kind == answered; }
     };
 

@@ -145,17 +145,29 @@ HttpResponse WebApi::Schedule() {
     if (!revision.Ok()) {
         return SchedulerError(revision);
     }
+    // The wake-up moves on without a change of the schedule (the lead time before a start).
     const SchedulerLink::Answer wakeup = m_link.NextWakeup();
-    const SchedulerLink::Answer events = m_link.ListEvents();
-    const SchedulerLink::Answer conflicts = m_link.Conflicts();
-    for (const SchedulerLink::Answer* answer : {&wakeup, &events, &conflicts}) {
-        if (!answer->Ok()) {
-            return SchedulerError(*answer);
+    if (!wakeup.Ok()) {
+        return SchedulerError(wakeup);
+    }
+    if (m_listing.empty() || revision.number != m_listedRevision ||
+        revision.answeredBy != m_listedBy) {
+        const SchedulerLink::Answer events = m_link.ListEvents();
+        const SchedulerLink::Answer conflicts = m_link.Conflicts();
+        for (const SchedulerLink::Answer* answer : {&events, &conflicts}) {
+            if (!answer->Ok()) {
+                m_listing.clear();
+                return SchedulerError(*answer);
+            }
         }
+        m_listing = events.text;
+        m_conflicts = conflicts.text;
+        m_listedRevision = revision.number;
+        m_listedBy = revision.answeredBy;
     }
     return Json(200, "{\"revision\":" + std::to_string(revision.number) +
                          ",\"nextWakeup\":" + std::to_string(wakeup.number) +
-                         ",\"schedule\":" + events.text + ",\"conflicts\":" + conflicts.text + "}");
+                         ",\"schedule\":" + m_listing + ",\"conflicts\":" + m_conflicts + "}");
 }
 
 HttpResponse WebApi::Revision() {

@@ -5,6 +5,7 @@
 #include "web/WebSessions.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kora::web {
@@ -57,6 +58,13 @@ private:
     const PageFiles& m_pages;
     std::string m_uploadFolder;
     WebSessions m_sessions;
+    // The listing and conflicts of the revision they were asked at: the scheduler's
+    // answers are as large as the schedule, and the page asks again after every change
+    // only.
+    std::uint64_t m_listedRevision = 0;
+    std::string m_listedBy; // a scheduler started again counts its revisions anew
+    std::string m_listing;
+    std::string m_conflicts;
 };
 
 } // namespace kora::web

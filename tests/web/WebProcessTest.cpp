@@ -134,7 +134,9 @@ TEST_F(WebProcessTest, TheApiAsThePageUsesIt) {
     ASSERT_EQ(answer.status, 200) << answer.body;
     QJsonObject schedule = JsonOf(answer);
     EXPECT_EQ(schedule["schedule"].toObject()["events"].toArray().size(), 1);
-    EXPECT_GT(schedule["nextWakeup"].toDouble(), 0);
+    EXPECT_TRUE(WaitFor([this] {
+        return JsonOf(Get("/api/schedule"))["nextWakeup"].toDouble() > 0;
+    })) << "the wake-up, once the scheduler's clock has looked";
     EXPECT_EQ(schedule["conflicts"].toObject()["conflicts"].toArray().size(), 0);
     const double revision = schedule["revision"].toDouble();
     EXPECT_EQ(JsonOf(Get("/api/revision"))["revision"].toDouble(), revision);
