@@ -373,6 +373,14 @@ TEST_F(WebProcessTest, CommandLineAndStart) {
         EXPECT_EQ(result.exitCode, c.status) << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }
+    // A setting it cannot use is said with where it stands.
+    TempFolder::WriteFile(ConfigFile("Koravia/KoraWeb.conf"), "[Web]\nListen=localhost:8790\n");
+    test::ProcessResult setting = test::RunProcess(kWeb, {}, environment);
+    EXPECT_EQ(setting.exitCode, 2);
+    EXPECT_NE(setting.err.find("is not an IPv4 address"), std::string::npos) << setting.err;
+    EXPECT_NE(setting.err.find("/Koravia/KoraWeb.conf)"), std::string::npos) << setting.err;
+    std::filesystem::remove(ConfigFile("Koravia/KoraWeb.conf"));
+
     // A port in use is said, not taken over.
     StartWeb();
     test::ProcessResult taken =
