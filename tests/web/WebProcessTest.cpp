@@ -343,7 +343,11 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
     const long after = ResidentKiB(m_web);
     std::cout << "kora-web resident memory: " << idle << " KiB idle, " << after
               << " KiB after the hostile requests\n";
+#ifndef KORA_SANITIZED_BUILD
+    // (AddressSanitizer keeps freed memory in quarantine on purpose; there, LeakSanitizer
+    // checks at kora-web's exit instead.)
     EXPECT_LT(after - idle, 8 * 1024) << "KiB";
+#endif
     EXPECT_EQ(Events().size(), 1);
     EXPECT_EQ(m_bus->SignalAndWait(m_web, SIGTERM), 0);
     EXPECT_EQ(StopScheduler(), 0) << "the scheduler never noticed";
