@@ -65,6 +65,15 @@ std::string WebProgram::UploadFolder(std::string& why) {
         why = folder + " is not a folder that only you can read";
         return {};
     }
+    // A file handed over when kora-web was killed part way: the scheduler has it or never
+    // will.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("event-", 0) == 0 && entry.path().extension() == ".tvpi") {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
     return folder;
 }
 

@@ -20,8 +20,8 @@ public:
 
     // <config folder>/Koravia/KoraWeb.conf.
     static std::string SettingsPath();
-    // $XDG_RUNTIME_DIR/kora-web, made readable by the user alone; empty, with the reason
-    // in `why`, when it cannot be.
+    // $XDG_RUNTIME_DIR/kora-web, made readable by the user alone and emptied of the files
+    // a kora-web that was killed left; empty, with the reason in `why`, when it cannot be.
     static std::string UploadFolder(std::string& why);
 };
 

@@ -385,8 +385,14 @@ TEST_F(WebProcessTest, CommandLineAndStart) {
     EXPECT_NE(setting.err.find("/Koravia/KoraWeb.conf)"), std::string::npos) << setting.err;
     std::filesystem::remove(ConfigFile("Koravia/KoraWeb.conf"));
 
-    // A port in use is said, not taken over.
+    // A port in use is said, not taken over. The file a killed kora-web left goes.
+    const std::string uploads = m_bus->Folder().File("runtime/kora-web");
+    std::filesystem::create_directory(uploads);
+    ::chmod(uploads.c_str(), 0700);
+    TempFolder::WriteFile(uploads + "/event-AbC123.tvpi", "<tvpi/>");
+    TempFolder::WriteFile(uploads + "/notes.txt", "not kora-web's");
     StartWeb();
+    EXPECT_EQ(test::FolderEntries(uploads), std::vector<std::string>{"notes.txt"});
     test::ProcessResult taken =
         test::RunProcess(kWeb, {"--listen", "127.0.0.1:" + std::to_string(m_port)}, environment);
     EXPECT_EQ(taken.exitCode, 1);

@@ -155,7 +155,8 @@ async function refresh() {
   if (journal.status === 200) {
     showJournal(journal.body.outcomes);
   }
-  if ($('status').classList.contains('problem') && !$('refusal').hidden === false) {
+  // A problem said before (no answer, no scheduler) is over; a refused file's stays.
+  if ($('status').classList.contains('problem') && $('refusal').hidden) {
     say('');
   }
 }
