@@ -178,6 +178,27 @@ try:
         check(width <= 390, f"nothing is wider than a phone's screen ({width} px)")
         browser.set_window_size(1280, 1200)
 
+        # The phone's page at 200 %, as a high-density screen draws it, in a second browser
+        # that holds the same session.
+        dense = webdriver.ChromeOptions()
+        for argument in options.arguments:
+            dense.add_argument("--window-size=390,844" if argument.startswith("--window-size")
+                               else argument)
+        dense.add_argument("--force-device-scale-factor=2")
+        second = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=dense)
+        try:
+            second.get(f"http://127.0.0.1:{port}/icon.svg")
+            second.add_cookie({"name": "kora-web-session", "value": session["value"], "path": "/",
+                               "httpOnly": True, "sameSite": "Strict"})
+            second.get(f"http://127.0.0.1:{port}/")
+            WebDriverWait(second, 15).until(
+                lambda _: len(second.find_elements(By.CSS_SELECTOR, "#events tbody tr")) == 2)
+            second.save_screenshot(os.path.join(BUILD, "screenshots", "web-phone-200.png"))
+            check(second.execute_script("return window.devicePixelRatio") == 2,
+                  "the page drawn at 200 %")
+        finally:
+            second.quit()
+
         # Cancel removes the row (after the question).
         rows()[1].find_element(By.CSS_SELECTOR, "button.cancel").click()
         wait.until(seen.alert_is_present()).accept()
