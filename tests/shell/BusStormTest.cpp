@@ -260,6 +260,8 @@ private:
             {false, kSystem, "Execute", "s"},
             {false, kSchedule, "ListEvents", ""},
             {false, kSchedule, "Conflicts", ""},
+            {false, kSchedule, "Journal", ""},
+            {false, kSchedule, "RemoveEvent", "sd"},
             {false, kProperties, "Get", "ss"},
             {false, kProperties, "Set", "ssv"},
             {false, kProperties, "GetAll", "s"},
