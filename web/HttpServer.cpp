@@ -77,13 +77,14 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
             if (errno != 0 || *end != '\0' || declared > fresh->limit) {
                 // Refused before a byte of it is read; the library then closes the
                 // connection rather than reading the rest.
+                const std::size_t limit = fresh->limit;
                 *state = fresh.release();
                 return Send(connection,
                             {413,
                              "application/json; charset=utf-8",
-                             "{\"error\":\"The request is larger than kora-web takes (an event "
-                             "file is at most " +
-                                 std::to_string(callbacks.limit(method, url) / 1024) + " KiB).\"}",
+                             "{\"error\":\"The request is larger than kora-web takes here (at "
+                             "most " +
+                                 std::to_string(limit / 1024) + " KiB).\"}",
                              {}});
             }
         }
@@ -109,7 +110,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     HttpResponse response;
     try {
         response = callbacks.handler(request);
-    } catch (const std::exception& failure) {
+    } catch (...) { // nothing may pass into the library's thread
         response = {500,
                     "application/json; charset=utf-8",
                     "{\"error\":\"kora-web failed to answer.\"}",
