@@ -14,7 +14,6 @@ struct HttpRequest {
     std::string host;
     std::string origin;
     std::string cookie;
-    std::string contentType;
     std::string body;
 };
 

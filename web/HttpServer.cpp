@@ -105,7 +105,6 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     request.host = Header(connection, "Host");
     request.origin = Header(connection, "Origin");
     request.cookie = Header(connection, "Cookie");
-    request.contentType = Header(connection, "Content-Type");
     request.body = std::move(exchange->body);
     HttpResponse response;
     try {

@@ -3,6 +3,8 @@
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/launch/SdBus.h"
 
+#include <cerrno>
+#include <functional>
 #include <systemd/sd-bus.h>
 
 namespace kora::web {
@@ -19,11 +21,33 @@ struct Call {
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
     SdBusError error;
+    bool noBus = false;
 };
+
+// A method of the scheduler's object called and answered (the result of sd-bus), with
+// the arguments that `arguments` appends.
+int Ask(sd_bus* bus, Call& call, const char* interface, const char* method,
+        const std::function<int(sd_bus_message*)>& arguments = {}) {
+    if (bus == nullptr) {
+        call.noBus = true;
+        return -ENOTCONN;
+    }
+    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath, interface,
+                                method, &call.call);
+    if (result >= 0 && arguments) {
+        result = arguments(call.call);
+    }
+    if (result >= 0) {
+        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
+    }
+    return result;
+}
 
 SchedulerLink::Answer Failure(const Call& call, int result) {
     SchedulerLink::Answer answer;
-    if (call.error.NoOwner()) {
+    if (call.noBus) {
+        answer.text = "There is no session bus to reach the scheduler on.";
+    } else if (call.error.NoOwner()) {
         answer.kind = SchedulerLink::Answer::noScheduler;
         answer.text = "The scheduler is not running.";
     } else {
@@ -37,12 +61,6 @@ SchedulerLink::Answer Answered(std::string text) {
     SchedulerLink::Answer answer;
     answer.kind = SchedulerLink::Answer::answered;
     answer.text = std::move(text);
-    return answer;
-}
-
-SchedulerLink::Answer NoBus() {
-    SchedulerLink::Answer answer;
-    answer.text = "There is no session bus to reach the scheduler on.";
     return answer;
 }
 
@@ -63,40 +81,21 @@ sd_bus* SchedulerLink::Bus() {
 }
 
 SchedulerLink::Answer SchedulerLink::TextOf(const char* method) {
-    sd_bus* bus = Bus();
-    if (bus == nullptr) {
-        return NoBus();
-    }
     Call call;
-    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
-                                BusNames::kScheduleInterface, method, &call.call);
-    if (result >= 0) {
-        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
-    }
+    int result = Ask(Bus(), call, BusNames::kScheduleInterface, method);
     const char* text = nullptr;
     if (result >= 0) {
         result = sd_bus_message_read(call.reply, "s", &text);
     }
-    if (result < 0) {
-        return Failure(call, result);
-    }
-    return Answered(text);
+    return result < 0 ? Failure(call, result) : Answered(text);
 }
 
 SchedulerLink::Answer SchedulerLink::PropertyOf(const char* name, char type) {
-    sd_bus* bus = Bus();
-    if (bus == nullptr) {
-        return NoBus();
-    }
     Call call;
-    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
-                                "org.freedesktop.DBus.Properties", "Get", &call.call);
-    if (result >= 0) {
-        result = sd_bus_message_append(call.call, "ss", BusNames::kScheduleInterface, name);
-    }
-    if (result >= 0) {
-        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
-    }
+    int result =
+        Ask(Bus(), call, "org.freedesktop.DBus.Properties", "Get", [name](sd_bus_message* m) {
+            return sd_bus_message_append(m, "ss", BusNames::kScheduleInterface, name);
+        });
     Answer answer = Answered({});
     if (result >= 0 && type == 't') {
         std::uint64_t value = 0;
@@ -116,19 +115,11 @@ SchedulerLink::Answer SchedulerLink::PropertyOf(const char* name, char type) {
 }
 
 SchedulerLink::Answer SchedulerLink::RemoveEvent(const std::string& station, double start) {
-    sd_bus* bus = Bus();
-    if (bus == nullptr) {
-        return NoBus();
-    }
     Call call;
-    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
-                                BusNames::kScheduleInterface, "RemoveEvent", &call.call);
-    if (result >= 0) {
-        result = sd_bus_message_append(call.call, "sd", station.c_str(), start);
-    }
-    if (result >= 0) {
-        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
-    }
+    int result = Ask(Bus(), call, BusNames::kScheduleInterface, "RemoveEvent",
+                     [&station, start](sd_bus_message* m) {
+                         return sd_bus_message_append(m, "sd", station.c_str(), start);
+                     });
     int removed = 0;
     if (result >= 0) {
         result = sd_bus_message_read(call.reply, "b", &removed);
@@ -142,24 +133,13 @@ SchedulerLink::Answer SchedulerLink::RemoveEvent(const std::string& station, dou
 }
 
 SchedulerLink::Answer SchedulerLink::Open(const std::string& path) {
-    sd_bus* bus = Bus();
-    if (bus == nullptr) {
-        return NoBus();
-    }
-    Call call;
     const std::string command = "[Open(\"" + path + "\")]";
-    int result = SdBus::NewCall(bus, BusNames::kDocumentService, BusNames::kDocumentPath,
-                                BusNames::kSystemInterface, "Execute", &call.call);
-    if (result >= 0) {
-        result = sd_bus_message_append(call.call, "s", command.c_str());
-    }
-    if (result >= 0) {
-        result = sd_bus_call(bus, call.call, 0, call.error.get(), &call.reply);
-    }
-    if (result < 0) {
-        return Failure(call, result);
-    }
-    return Answered({});
+    Call call;
+    const int result =
+        Ask(Bus(), call, BusNames::kSystemInterface, "Execute", [&command](sd_bus_message* m) {
+            return sd_bus_message_append(m, "s", command.c_str());
+        });
+    return result < 0 ? Failure(call, result) : Answered({});
 }
 
 } // namespace kora::web

@@ -73,10 +73,8 @@ QString ScheduleAdaptor::Journal() {
         Call().sendErrorReply(QDBusError::Failed, why);
         return {};
     }
-    m_service.Replies().Queue(Call(), [this] {
-        QString unused;
-        return ReadJournal(unused) ? *m_journal : QStringLiteral("{\"outcomes\":[]}");
-    });
+    // The text read now goes out in its turn (shared, not copied): no second look.
+    m_service.Replies().Queue(Call(), [journal = *m_journal] { return journal; });
     return {};
 }
 
