@@ -474,6 +474,18 @@ Sie konnte nicht beiseitegelegt werden (%1); sie bleibt unverändert, bis der Ze
         <source>Record %1 from:</source>
         <translation>%1 aufnehmen von:</translation>
     </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Choose a programme to read its description.</source>
+        <translation>Wählen Sie eine Sendung, um ihre Beschreibung zu lesen.</translation>
+    </message>
+    <message>
+        <source>%1 It overlaps %2: the recorder records one station at a time.</source>
+        <translation>%1 Es überschneidet sich mit %2: Der Rekorder nimmt jeweils nur einen Sender auf.</translation>
+    </message>
 </context>
 <context>
     <name>kora::IScheduleStorage</name>
@@ -1129,6 +1141,10 @@ Sie konnte nicht beiseitegelegt werden (%1); sie bleibt unverändert, bis der Ze
         <source>Schedule</source>
         <translation>Zeitplan</translation>
     </message>
+    <message>
+        <source>Scheduled, conflict: %1</source>
+        <translation>Geplant, Konflikt: %1</translation>
+    </message>
 </context>
 <context>
     <name>kora::Reliability</name>
@@ -1160,10 +1176,6 @@ Sie konnte nicht beiseitegelegt werden (%1); sie bleibt unverändert, bis der Ze
         <translation>%1... (%2 Byte): Dateiname zu lang</translation>
     </message>
     <message>
-        <source>The event&apos;s times cannot be read.</source>
-        <translation>Die Zeiten des Ereignisses können nicht gelesen werden.</translation>
-    </message>
-    <message>
         <source>This event is over already: it ended at %1.</source>
         <translation>Dieses Ereignis ist bereits vorbei: Es endete am %1.</translation>
     </message>
@@ -1190,6 +1202,10 @@ Die Änderungen bleiben erhalten; der Planer versucht jede Minute und beim Beend
     <message>
         <source>Waiting for the recorder...</source>
         <translation>Warten auf den Rekorder...</translation>
+    </message>
+    <message>
+        <source>The times %1 %2 to %3 %4 cannot be given in programme-guide time.</source>
+        <translation>Die Zeiten %1 %2 bis %3 %4 lassen sich nicht in Programmführerzeit angeben.</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1272,58 @@ Die Änderungen bleiben erhalten; der Planer versucht jede Minute und beim Beend
     <message>
         <source>Remark</source>
         <translation>Bemerkung</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>recorded</source>
+        <translation>aufgenommen</translation>
+    </message>
+    <message>
+        <source>Recorded: %1</source>
+        <translation>Aufgenommen: %1</translation>
+    </message>
+    <message>
+        <source>recorded with gaps</source>
+        <translation>mit Lücken aufgenommen</translation>
+    </message>
+    <message>
+        <source>Recorded with gaps: %1</source>
+        <translation>Mit Lücken aufgenommen: %1</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Recording failed: %1</source>
+        <translation>Aufnahme fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>missed</source>
+        <translation>verpasst</translation>
+    </message>
+    <message>
+        <source>Missed: %1</source>
+        <translation>Verpasst: %1</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>unterbrochen</translation>
+    </message>
+    <message>
+        <source>Interrupted: %1</source>
+        <translation>Unterbrochen: %1</translation>
+    </message>
+    <message>
+        <source>cut short</source>
+        <translation>vorzeitig beendet</translation>
+    </message>
+    <message>
+        <source>Cut short: %1</source>
+        <translation>Vorzeitig beendet: %1</translation>
     </message>
 </context>
 <context>
@@ -1355,6 +1423,10 @@ Scheduled events are not recorded while the scheduler is not running.</source>
         <translation>Möchten Sie Koravia Scheduler beenden?
 
 Geplante Ereignisse werden nicht aufgenommen, solange Koravia Scheduler nicht läuft.</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation>%1 „%2“: %3</translation>
     </message>
 </context>
 <context>

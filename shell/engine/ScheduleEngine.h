@@ -179,6 +179,8 @@ public:
     bool RecorderCallStillRunning() const { return m_callStillRunning; }
 
     CKoraSchedulerDoc& Document() { return m_doc; }
+    // The clock the scheduler goes by (the windows ask it what "now" and "today" are).
+    IClock& Clock() const { return m_clock; }
     // The events in document order with their states as they stand, less those whose
     // removal waits behind the recorder (a cancel that answered true has taken its event
     // out); additions that wait are not there yet.

@@ -106,17 +106,20 @@ TEST_F(DesktopNotifierTest, CriticalWithAnActionThatOpensTheEvent) {
     EXPECT_EQ(qdbus_cast<QVariantMap>(plain[6]).value("urgency").toInt(), 1);
 
     // The server numbers notifications from 1. Another's number opens nothing, and neither
-    // does a notification that was closed.
+    // does a notification that was closed. The notifier learns the numbers from the
+    // server's answers, and of the closing from its signal: waited for, not timed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.OpenNotices() == 2; }, 10000));
     Invoke(7, "default");
     QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService,
                                                         QStringLiteral("CloseNotification"));
     close << 1u;
     ASSERT_EQ(connection->call(close).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.OpenNotices() == 1; }, 10000));
     Invoke(1, "default");
     Invoke(3, "default");
+    // The signals come in order: once the third has opened its event, the first has been
+    // heard too.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
-    QTest::qWait(100);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0][0].toString(), "ZDF");
     EXPECT_EQ(opened[0][1].toDouble(), 46372.5);

@@ -4,6 +4,7 @@
 #include "ui/window/StartText.h"
 
 #include <QHeaderView>
+#include <QStatusBar>
 
 namespace kora {
 namespace {
@@ -137,6 +138,57 @@ TEST_F(EventListTest, SortByHeaderClicksSavedAndRestored) {
     EXPECT_EQ(List().SortColumn(), 2);
     EXPECT_FALSE(List().SortAscending());
     EXPECT_EQ(Column(1), (QStringList{"Zdf", "ABC", "\u00e4rte", "abc"}));
+}
+
+} // namespace
+} // namespace kora
+
+namespace kora {
+namespace {
+
+// What became of a recording shows with its event: in "Status" beside the state, in the
+// row's image and tooltip; a missed and a recorded expired event never look the same. A
+// failure of an event that still counts is said in the status bar and the tray's tooltip
+// until the event is over.
+TEST_F(EventListTest, OutcomesShowWithTheirEvents) {
+    Schedule({{"Das Erste", "Tagesschau", kBase - 7200, kBase - 6300, EventStatus::expired},
+              {"ZDF", "heute", kBase - 5400, kBase - 4500, EventStatus::expired},
+              {"arte", "Doku", kBase - 600, kBase + 9000, EventStatus::active},
+              {"3sat", "Kultur", kBase + 86400, kBase + 90000, EventStatus::on}});
+    clock.now = static_cast<std::int64_t>(kBase) * 1000;
+    recorder.failures = {{19, "No channel has the numbers 9999,9998"}};
+    Start();
+    WaitForRecorder(); // the active event is posted at the first update, and fails
+    const auto event = [this](int row) { return Doc().Items()[static_cast<std::size_t>(row)]; };
+    engine->NoteOutcome(*event(0), {"recorded", "900 s into /videos/Tagesschau.ts"});
+    engine->NoteOutcome(*event(1), {"missed", "the computer was asleep while it ran"});
+    engine->NoteOutcome(*event(2), {"failed", "No channel has the numbers 9999,9998"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Column(4),
+              (QStringList{"expired, recorded", "expired, missed", "active, failed", "on"}));
+    const QAbstractItemModel* model = List().model();
+    const auto image = [model](int row) {
+        return model->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_NE(image(0), image(1)) << "recorded and missed look different";
+    EXPECT_EQ(image(1), image(2)) << "every failure looks alike";
+    EXPECT_NE(image(3), image(2));
+    EXPECT_EQ(model->index(1, 1).data(Qt::ToolTipRole).toString(),
+              "Missed: the computer was asleep while it ran");
+    const QString failure = "arte \"Doku\": Recording failed: No channel has the numbers 9999,9998";
+    EXPECT_EQ(Window().statusBar()->currentMessage().toStdString(), failure.toStdString());
+    Tray().Add(false);
+    EXPECT_NE(Tray().ToolTip().indexOf(failure), -1) << Tray().ToolTip().toStdString();
+    Window().resize(900, 300);
+    test::SaveScreenshot(Window(), "outcomes");
+
+    // Over: the list keeps the outcome, the status bar is ready again.
+    TickAt(kBase + 9060);
+    WaitForRecorder();
+    TickAt(kBase + 9120);
+    WaitForRecorder();
+    EXPECT_EQ(Column(4).at(2), "expired, failed");
+    EXPECT_EQ(Window().statusBar()->currentMessage().toStdString(), "Ready");
 }
 
 } // namespace

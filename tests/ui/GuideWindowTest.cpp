@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 
 namespace kora {
@@ -265,6 +267,53 @@ protected:
 TEST_F(GermanGuideWindowTest, Screenshot) {
     ASSERT_EQ(german.Language(), "de");
     SaveDayScreenshot("de-guide");
+}
+
+} // namespace
+} // namespace kora
+
+namespace kora {
+namespace {
+
+// Today's programmes open at the one on now, with its description in the window.
+TEST_F(GuideWindowTest, OpensAtTheProgrammeOnNowWithItsDescription) {
+    clock.now = (1800041400LL) * 1000; // 2027-01-15 19:30 UTC: Tatort runs on Das Erste
+    Window().Action(Command::guide)->trigger();
+    GuideWindow& guide = *frontEnd->Guide();
+    QSignalSpy shown(&guide, &GuideWindow::guideShown);
+    ASSERT_TRUE(shown.wait(20000));
+    guide.Channels()->setCurrentRow(0);
+    EXPECT_EQ(guide.Day()->date(), QDate(2027, 1, 15));
+    EXPECT_EQ(guide.Programmes()->currentIndex().row(), 1);
+    const QString description = guide.Description()->toPlainText();
+    EXPECT_TRUE(description.startsWith("Tatort – Borowski und der gute Mensch\n"))
+        << description.toStdString();
+    EXPECT_TRUE(description.endsWith("Kommissar Borowski ermittelt in Kiel."))
+        << description.toStdString();
+    // Another day opens at its first programme.
+    guide.Day()->setDate(QDate(2027, 1, 16));
+    guide.Day()->setDate(QDate(2027, 1, 15));
+    guide.Day()->setDate(QDate(2027, 1, 14));
+    EXPECT_TRUE(guide.Description()->toPlainText().isEmpty()) << "nothing that day";
+}
+
+// Scheduled programmes that overlap are conflicts too, and Record says so when it makes one.
+TEST_F(GuideWindowTest, ScheduledProgrammesThatOverlapAreMarkedAndRecordSaysSo) {
+    GuideWindow& guide = OpenGuide();
+    guide.Channels()->setCurrentRow(0);
+    RecordRow(guide, 1); // Tatort 19:15-20:45 UTC
+    WaitForRecorder();
+    EXPECT_EQ(guide.statusBar()->currentMessage(), "Added Das Erste HD \"Tatort\" 19:15-20:45.");
+    guide.Channels()->setCurrentRow(1);
+    RecordRow(guide, 0); // Der Bergdoktor 20:00-21:00 UTC on ZDF HD
+    WaitForRecorder();
+    EXPECT_EQ(guide.statusBar()->currentMessage(),
+              "Added ZDF HD \"Der Bergdoktor\" 20:00-21:00. It overlaps Das Erste HD \"Tatort\" "
+              "19:15-20:45: the recorder records one station at a time.");
+    EXPECT_EQ(MarkOf(guide, 0), "Scheduled, conflict: Das Erste HD \"Tatort\" 19:15-20:45");
+    guide.Channels()->setCurrentRow(0);
+    EXPECT_EQ(MarkOf(guide, 1), "Scheduled, conflict: ZDF HD \"Der Bergdoktor\" 20:00-21:00");
+    EXPECT_EQ(MarkOf(guide, 0), "") << "Tagesschau ends before either";
 }
 
 } // namespace

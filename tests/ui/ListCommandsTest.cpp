@@ -76,7 +76,8 @@ TEST_F(ListCommandsTest, SelectAllThenDeleteDeletesAllWithOneRefreshAndStopsTheR
     WaitForRecorder();
     // The recorded event is gone: its recording must not go on with no end.
     EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{"19 1101 28106", "14", "9 -1", "9 0"}));
-    EXPECT_FALSE(Do(Command::closeWindow)->isEnabled()) << "Close needs a selection";
+    EXPECT_FALSE(Do(Command::deleteEvent)->isEnabled()) << "nothing left to delete";
+    EXPECT_TRUE(Do(Command::closeWindow)->isEnabled()) << "Close needs no selection";
 }
 
 // The status bar and the tray say what is being recorded, until it stops.

@@ -7,11 +7,14 @@
 #include "tests/ui/WindowsFixture.h"
 #include "ui/window/QtPlacementWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace kora {
@@ -169,7 +172,9 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusBar) {
     EXPECT_EQ(Window().Action(Command::preview)->statusTip(),
               "Simulate the selected event by posting it to Koravia");
     EXPECT_FALSE(Window().Action(Command::adjustDateTime)->isEnabled());
-    EXPECT_FALSE(Window().Action(Command::closeWindow)->isEnabled()) << "nothing selected";
+    EXPECT_TRUE(Window().Action(Command::closeWindow)->isEnabled())
+        << "Close acts on the window: it needs no selection";
+    EXPECT_FALSE(Window().Action(Command::change)->isEnabled()) << "nothing selected";
     EXPECT_EQ(Window().Action(Command::newSchedule)->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(Window().ToolBar()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(Window().statusBar()->currentMessage(), "Ready");
@@ -189,6 +194,9 @@ struct StoredPlacement {
     const char* name;
     const char* text;
     QRect restored;
+    // At the screen's top edge: moved down by the style's title bar height, so that a
+    // window manager's title bar stays on the screen (and shortened to fit).
+    bool belowTheTitleBar = false;
 };
 
 void PrintTo(const StoredPlacement& row, std::ostream* out) {
@@ -211,7 +219,12 @@ TEST_P(PlacementTest, RestoresOnAVisibleScreen) {
         CSfxWindowPos record(profile, nullptr, &placement);
         record.ApplyPlacement(true);
     }
-    EXPECT_EQ(window.geometry(), row.restored);
+    QRect restored = row.restored;
+    if (row.belowTheTitleBar) {
+        restored.moveTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+        restored.setBottom(std::min(restored.bottom(), 799));
+    }
+    EXPECT_EQ(window.geometry(), restored);
     EXPECT_FALSE(window.isVisible()) << "restored hidden";
     placement.FirstShow();
     EXPECT_EQ(window.isMaximized(),
@@ -229,11 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
         StoredPlacement{"HalfOnTheScreen", "0,1,-1,-1,-1,-1,440,100,1160,520", {80, 100, 720, 420}},
         StoredPlacement{
             "MostlyOffToTheRight", "0,1,-1,-1,-1,-1,600,100,1320,520", {80, 100, 720, 420}},
-        StoredPlacement{"MostlyOffAboveLeft", "0,1,-1,-1,-1,-1,-600,-350,120,70", {0, 0, 720, 420}},
         StoredPlacement{
-            "SavedAtTwiceTheScaling", "0,1,-1,-1,-1,-1,2400,1400,3840,3040", {0, 0, 800, 800}},
+            "MostlyOffAboveLeft", "0,1,-1,-1,-1,-1,-600,-350,120,70", {0, 0, 720, 420}, true},
+        StoredPlacement{"SavedAtTwiceTheScaling",
+                        "0,1,-1,-1,-1,-1,2400,1400,3840,3040",
+                        {0, 0, 800, 800},
+                        true},
+        StoredPlacement{"TallerThanTheScreenBelowIt",
+                        "0,1,-1,-1,-1,-1,100,900,820,2100",
+                        {80, 0, 720, 800},
+                        true},
         StoredPlacement{
-            "TallerThanTheScreenBelowIt", "0,1,-1,-1,-1,-1,100,900,820,2100", {80, 0, 720, 800}},
+            "SavedWithoutAWindowManager", "0,1,-1,-1,-1,-1,0,0,720,420", {0, 0, 720, 420}, true},
         StoredPlacement{
             "MaximisedFarOff", "2,3,-1,-1,-1,-1,3000,2000,3720,2420", {80, 380, 720, 420}}),
     [](const ::testing::TestParamInfo<StoredPlacement>& info) {

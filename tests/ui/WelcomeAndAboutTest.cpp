@@ -47,6 +47,9 @@ TEST(WelcomeDialog, TextsAndPicture) {
     }
     EXPECT_TRUE(texts.contains("Koravia needs not to be running, it is started for you in time. "
                                "An hourly chime helps to keep track of time."));
+    // A page drawn for its size: a window manager offers nothing to maximise or resize.
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     test::SaveScreenshot(dialog, "welcome");
 }
 

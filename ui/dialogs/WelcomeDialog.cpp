@@ -51,10 +51,12 @@ WelcomeDialog::WelcomeDialog(QWidget* parent) : PictureDialog(QStringLiteral("we
     page->setSpacing(du.Y(29));
     page->addLayout(words, 1);
     page->addLayout(buttons);
-    setMinimumSize(du.Size(367, 264));
     for (QLabel* label : {first, second}) {
         label->setMinimumWidth(du.X(179));
     }
+    // A page of a fixed size, drawn for it: nothing to maximise or resize.
+    setFixedSize(du.Size(367, 264).expandedTo(page->sizeHint()));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
     setTabOrder(m_check, m_ok);
 }
 

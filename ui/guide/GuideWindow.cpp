@@ -1,5 +1,6 @@
 #include "ui/guide/GuideWindow.h"
 
+#include "core/IClock.h"
 #include "core/IMessageSink.h"
 #include "shell/TranslatedText.h"
 #include "shell/engine/ScheduleEngine.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -49,7 +51,8 @@ GuideWindow::GuideWindow(const Services& services, QWidget* parent)
           }
           return std::make_pair(match->recorder->transportStreamId, match->recorder->serviceId);
       }),
-      m_channels(new QListWidget(this)), m_table(new QTableView(this)), m_status(new QLabel(this)),
+      m_channels(new QListWidget(this)), m_table(new QTableView(this)),
+      m_description(new QPlainTextEdit(this)), m_status(new QLabel(this)),
       m_problems(new QPushButton(tr("&Problems..."), this)) {
     setWindowTitle(tr("Programme Guide"));
     setWindowIcon(Artwork::Icon(QStringLiteral("org.koravia.KoraScheduler")));
@@ -74,9 +77,17 @@ GuideWindow::GuideWindow(const Services& services, QWidget* parent)
     m_table->setColumnWidth(ProgrammeModel::channel, fontMetrics().averageCharWidth() * 18);
     m_table->setColumnWidth(ProgrammeModel::title, fontMetrics().averageCharWidth() * 48);
 
+    m_description->setReadOnly(true);
+    m_description->setAccessibleName(tr("Description"));
+    m_description->setPlaceholderText(tr("Choose a programme to read its description."));
+    auto* programmes = new QSplitter(Qt::Vertical, this);
+    programmes->addWidget(m_table);
+    programmes->addWidget(m_description);
+    programmes->setStretchFactor(0, 1);
+    programmes->setSizes({fontMetrics().height() * 24, fontMetrics().height() * 7});
     auto* split = new QSplitter(this);
     split->addWidget(m_channels);
-    split->addWidget(m_table);
+    split->addWidget(programmes);
     split->setStretchFactor(1, 1);
     split->setSizes({m_channels->minimumWidth(), fontMetrics().averageCharWidth() * 128});
     setCentralWidget(split);
@@ -90,6 +101,11 @@ GuideWindow::GuideWindow(const Services& services, QWidget* parent)
     connect(m_channels, &QListWidget::currentRowChanged, this, &GuideWindow::ShowProgrammes);
     connect(m_channels, &QListWidget::customContextMenuRequested, this, &GuideWindow::ChannelMenu);
     connect(m_table, &QTableView::activated, this, &GuideWindow::Record);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        statusBar()->clearMessage();
+        ShowDescription();
+    });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &GuideWindow::ShowDescription);
     connect(&m_engine, &ScheduleEngine::scheduleChanged, this, [this] {
         if (isVisible()) {
             RefreshMarks();
@@ -106,7 +122,7 @@ void GuideWindow::BuildActions() {
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction* earlier = bar->addAction(tr("◀"));
     earlier->setToolTip(tr("The day before"));
-    m_day = new QDateEdit(QDate::currentDate(), this);
+    m_day = new QDateEdit(Today(), this);
     m_day->setCalendarPopup(true);
     m_day->setDisplayFormat(QStringLiteral("ddd ") + StartText::DateFormat(QLocale()));
     m_day->setAccessibleName(tr("Day"));
@@ -132,7 +148,7 @@ void GuideWindow::BuildActions() {
     connect(earlier, &QAction::triggered, this,
             [this] { m_day->setDate(m_day->date().addDays(-1)); });
     connect(later, &QAction::triggered, this, [this] { m_day->setDate(m_day->date().addDays(1)); });
-    connect(today, &QAction::triggered, this, [this] { m_day->setDate(QDate::currentDate()); });
+    connect(today, &QAction::triggered, this, [this] { m_day->setDate(Today()); });
     connect(m_day, &QDateEdit::dateChanged, this, [this] {
         m_search->clear();
         ShowProgrammes();
@@ -251,9 +267,52 @@ void GuideWindow::ShowProgrammes() {
     m_table->setColumnHidden(ProgrammeModel::channel, words.isEmpty());
     m_model.SetRows(std::move(rows));
     if (m_model.rowCount() > 0) {
-        m_table->selectRow(0);
+        const int row = FirstRowToShow();
+        m_table->selectRow(row);
+        m_table->scrollTo(m_model.index(row, 0), QAbstractItemView::PositionAtTop);
     }
     ShowStatus();
+}
+
+QDate GuideWindow::Today() const {
+    return QDateTime::fromMSecsSinceEpoch(m_engine.Clock().NowMilliseconds()).date();
+}
+
+int GuideWindow::FirstRowToShow() const {
+    if (!m_search->text().trimmed().isEmpty() || m_day->date() != Today()) {
+        return 0;
+    }
+    const std::int64_t now = m_engine.Clock().NowMilliseconds() / 1000;
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        if (const guide::Programme* programme = m_model.ProgrammeAt(row);
+            programme != nullptr && programme->stop > now) {
+            return row;
+        }
+    }
+    return std::max(m_model.rowCount() - 1, 0); // all over: the last of the day
+}
+
+void GuideWindow::ShowDescription() {
+    const int row = m_table->currentIndex().isValid() ? m_table->currentIndex().row() : -1;
+    const guide::Programme* programme = m_model.ProgrammeAt(row);
+    if (programme == nullptr) {
+        m_description->clear();
+        return;
+    }
+    QString text =
+        m_model.data(m_model.index(row, ProgrammeModel::title), Qt::DisplayRole).toString() +
+        QLatin1Char('\n') +
+        m_model.data(m_model.index(row, ProgrammeModel::time), Qt::DisplayRole).toString() +
+        QStringLiteral(", ") + ChannelName(m_guide->guide.Channels()[programme->channel]);
+    const QString mark =
+        m_model.data(m_model.index(row, ProgrammeModel::mark), Qt::DisplayRole).toString();
+    if (!mark.isEmpty()) {
+        text += QStringLiteral(" \u2014 ") + mark;
+    }
+    if (!programme->description.empty()) {
+        text += QStringLiteral("\n\n") + QString::fromStdString(programme->description);
+    }
+    m_description->setPlainText(text);
 }
 
 void GuideWindow::RefreshMarks() {
@@ -339,8 +398,21 @@ void GuideWindow::Record() {
         m_messages.Show(outcome.message, IMessageSink::Icon::exclamation);
         return;
     }
-    statusBar()->showMessage(QString::fromStdString(TranslatedText(outcome.message)), 5000);
     RefreshMarks();
+    const QString added = QString::fromStdString(TranslatedText(outcome.message));
+    const ProgrammeMarks::Result mark =
+        ProgrammeMarks(m_engine.EventsAsTheyWillStand(), m_engine.TimePadding())
+            .Of(std::make_pair(match->recorder->transportStreamId, match->recorder->serviceId),
+                programme->start, programme->stop);
+    if (mark.mark == ProgrammeMarks::Mark::scheduledConflict) {
+        // Said where the user looks, and kept until another programme is chosen.
+        statusBar()->showMessage(
+            tr("%1 It overlaps %2: the recorder records one station at a time.")
+                .arg(added, QString::fromStdString(mark.with)));
+    } else {
+        statusBar()->showMessage(added, 5000);
+    }
+    ShowDescription();
 }
 
 void GuideWindow::CorrectChannel(std::uint32_t channel,

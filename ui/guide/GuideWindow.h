@@ -15,6 +15,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -27,9 +28,11 @@ class ScheduleEngine;
 // The programme guide: the guide channels at the left, at the right the programmes of the
 // chosen channel on the chosen day, or, while the search field holds words, every
 // programme whose title, sub-title or description holds them. Programmes the schedule
-// records are marked, and so are those that would overlap an event of another channel.
-// Record (the button, Enter, a double click) adds the programme's event through the same
-// import as an event file; Schedule brings the main window back.
+// records are marked, and so are those that would overlap an event of another channel (a
+// scheduled one whose event overlaps another too). Today's programmes open at the one on
+// now; the chosen programme's description shows below the list. Record (the button, Enter,
+// a double click) adds the programme's event through the same import as an event file,
+// and says so when the new event overlaps another; Schedule brings the main window back.
 //
 // The guide is read in the background (GuideLoader) when the window first opens and at
 // Reload; until then the window says so and stays usable. Guide channels are matched to
@@ -66,6 +69,8 @@ public:
     QLineEdit* Search() const { return m_search; }
     QAction* RecordAction() const { return m_record; }
     QLabel* Status() const { return m_status; }
+    // The chosen programme's title, time and description.
+    QPlainTextEdit* Description() const { return m_description; }
     // Chooses the recorder channel of a guide channel (none: not recorded), kept in the
     // settings; what the channel's menu does after asking.
     void CorrectChannel(std::uint32_t channel, std::optional<std::pair<int, int>> numbers);
@@ -90,6 +95,11 @@ private:
     void ShowStatus();
     void ShowProblems();
     void ChannelMenu(const QPoint& at);
+    void ShowDescription();
+    // Today's programmes open at the one on now (or the next), other days at the first.
+    int FirstRowToShow() const;
+    // Today as the scheduler's clock has it.
+    QDate Today() const;
 
     ScheduleEngine& m_engine;
     IProfile& m_profile;
@@ -103,6 +113,7 @@ private:
     ProgrammeModel m_model;
     QListWidget* m_channels;
     QTableView* m_table;
+    QPlainTextEdit* m_description;
     QDateEdit* m_day = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_record = nullptr;

@@ -21,25 +21,39 @@ ProgrammeMarks::ProgrammeMarks(const std::vector<const CItem*>& events, const Pa
     }
 }
 
-ProgrammeMarks::Result ProgrammeMarks::Of(const std::optional<std::pair<int, int>>& numbers,
-                                          std::int64_t start, std::int64_t stop) const {
+const ProgrammeMarks::Span*
+ProgrammeMarks::OtherOverlapping(const std::optional<std::pair<int, int>>& numbers,
+                                 std::int64_t start, std::int64_t stop) const {
     const std::int64_t early = m_padding.startEarlySeconds;
     const std::int64_t late = m_padding.endLateSeconds;
-    const Span* conflict = nullptr;
     for (const Span& span : m_spans) {
         const bool same = numbers && span.transportStreamId == numbers->first &&
                           span.serviceId == numbers->second;
-        if (same && span.start < stop && start < span.end) {
-            return {Mark::scheduled, span.words};
-        }
         // Touching is fine, as between events.
-        if (!same && conflict == nullptr && span.start - early < stop + late &&
-            start - early < span.end + late) {
-            conflict = &span;
+        if (!same && span.start - early < stop + late && start - early < span.end + late) {
+            return &span;
         }
     }
-    if (conflict != nullptr && numbers) {
-        return {Mark::conflict, conflict->words};
+    return nullptr;
+}
+
+ProgrammeMarks::Result ProgrammeMarks::Of(const std::optional<std::pair<int, int>>& numbers,
+                                          std::int64_t start, std::int64_t stop) const {
+    if (!numbers) {
+        return {};
+    }
+    for (const Span& span : m_spans) {
+        if (span.transportStreamId == numbers->first && span.serviceId == numbers->second &&
+            span.start < stop && start < span.end) {
+            // Scheduled: in conflict when its event overlaps one of another channel.
+            if (const Span* other = OtherOverlapping(numbers, span.start, span.end)) {
+                return {Mark::scheduledConflict, other->words};
+            }
+            return {Mark::scheduled, span.words};
+        }
+    }
+    if (const Span* other = OtherOverlapping(numbers, start, stop)) {
+        return {Mark::conflict, other->words};
     }
     return {};
 }

@@ -18,7 +18,8 @@ class CItem;
 // is then a pass over the events that are still to come.
 class ProgrammeMarks {
 public:
-    enum class Mark { none, scheduled, conflict };
+    // scheduledConflict: scheduled, and its event overlaps an event of another channel.
+    enum class Mark { none, scheduled, conflict, scheduledConflict };
     struct Result {
         Mark mark = Mark::none;
         std::string with; // the event, in words (EventWords::Describe)
@@ -30,12 +31,19 @@ public:
 
     // A programme of the recorder channel `numbers` (none: a channel the recorder does not
     // have, which is never scheduled) from `start` to `stop`, seconds since 1970 UTC:
-    // scheduled when an event of that channel overlaps it, else in conflict when, padded
-    // as the clock pads events, it overlaps a padded event of another channel.
+    // scheduled when an event of that channel overlaps it (in conflict too when that
+    // event, padded as the clock pads events, overlaps a padded event of another channel:
+    // `with` then names the other), else in conflict when, padded, it overlaps a padded
+    // event of another channel.
     Result Of(const std::optional<std::pair<int, int>>& numbers, std::int64_t start,
               std::int64_t stop) const;
 
 private:
+    struct Span;
+    // The first event of another channel than `numbers` that overlaps start-stop, padded.
+    const Span* OtherOverlapping(const std::optional<std::pair<int, int>>& numbers,
+                                 std::int64_t start, std::int64_t stop) const;
+
     struct Span {
         int transportStreamId;
         int serviceId;

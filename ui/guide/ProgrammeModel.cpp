@@ -88,6 +88,8 @@ QVariant ProgrammeModel::data(const QModelIndex& index, int role) const {
             return QBrush(QColor(0xd4, 0xed, 0xd0));
         case ProgrammeMarks::Mark::conflict:
             return QBrush(QColor(0xf6, 0xd5, 0xd1));
+        case ProgrammeMarks::Mark::scheduledConflict:
+            return QBrush(QColor(0xf8, 0xe0, 0xb0));
         case ProgrammeMarks::Mark::none:
             return {};
         }
@@ -97,7 +99,8 @@ QVariant ProgrammeModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole) {
         QString tip = QString::fromStdString(programme->description);
-        if (marked.mark == ProgrammeMarks::Mark::conflict) {
+        if (marked.mark == ProgrammeMarks::Mark::conflict ||
+            marked.mark == ProgrammeMarks::Mark::scheduledConflict) {
             tip = tr("Overlaps %1").arg(QString::fromStdString(marked.with)) +
                   (tip.isEmpty() ? QString() : QStringLiteral("\n\n") + tip);
         }
@@ -129,6 +132,8 @@ QVariant ProgrammeModel::data(const QModelIndex& index, int role) const {
             return tr("Scheduled");
         case ProgrammeMarks::Mark::conflict:
             return tr("Conflict: %1").arg(QString::fromStdString(marked.with));
+        case ProgrammeMarks::Mark::scheduledConflict:
+            return tr("Scheduled, conflict: %1").arg(QString::fromStdString(marked.with));
         case ProgrammeMarks::Mark::none:
             return {};
         }

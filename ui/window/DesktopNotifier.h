@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -21,6 +22,9 @@ public:
     // The event (station and start) the action opens; start 0: no event.
     void Notify(const QString& summary, const QString& body, bool critical, const QString& station,
                 double start);
+
+    // Notifications shown and not closed whose action opens an event.
+    std::size_t OpenNotices() const { return m_events.size(); }
 
 signals:
     // The user chose the notification's action.

@@ -2,6 +2,7 @@
 
 #include "core/EventStatus.h"
 #include "ui/DialogUnits.h"
+#include "ui/window/OutcomeText.h"
 #include "ui/window/ScheduleModel.h"
 #include "ui/window/ScheduleSortProxy.h"
 
@@ -48,6 +49,10 @@ EventListView::EventListView(ScheduleModel& model, QWidget* parent)
                                       ScheduleModel::StateText(static_cast<int>(state))) +
                                       margins + (marked ? iconSize().width() + 4 : 0));
     }
+    // An expired event with the outcome most often seen beside it.
+    status = std::max(status, fontMetrics().horizontalAdvance(ScheduleModel::tr("%1, %2").arg(
+                                  ScheduleModel::StateText(0), OutcomeText::Of("recorded"))) +
+                                  margins);
     for (int column = 0; column < ScheduleModel::kColumns; ++column) {
         int width = std::max(static_cast<int>(ScheduleModel::kWidths[column] * scale),
                              horizontalHeader()->sectionSizeHint(column));

@@ -43,8 +43,9 @@ ListCommands::ListCommands(ScheduleEngine& engine, MainWindow& window, IMessageS
 
 void ListCommands::UpdateEnabled() {
     const bool selected = m_list.SelectedCount() > 0;
-    for (const Command command : {Command::closeWindow, Command::change, Command::preview,
-                                  Command::deleteEvent, Command::turnOff}) {
+    // Close acts on the window, not on an event: it is always there.
+    for (const Command command :
+         {Command::change, Command::preview, Command::deleteEvent, Command::turnOff}) {
         m_window.Action(command)->setEnabled(selected);
     }
 }

@@ -236,10 +236,20 @@ void MainWindow::SetRecordingText(const QString& text) {
     ShowIdleText();
 }
 
+void MainWindow::SetOutcomeText(const QString& text) {
+    m_outcomeText = text;
+    ShowIdleText();
+}
+
 void MainWindow::ShowIdleText() {
-    m_idleText = !m_waitingText.isEmpty()     ? m_waitingText
-                 : !m_recordingText.isEmpty() ? m_recordingText
-                                              : tr("Ready");
+    QString recording = m_recordingText;
+    if (!m_outcomeText.isEmpty()) {
+        recording = recording.isEmpty() ? m_outcomeText
+                                        : recording + QStringLiteral(" \u2014 ") + m_outcomeText;
+    }
+    m_idleText = !m_waitingText.isEmpty() ? m_waitingText
+                 : !recording.isEmpty()   ? recording
+                                          : tr("Ready");
     statusBar()->showMessage(m_idleText);
 }
 

@@ -39,6 +39,9 @@ public:
     void SetIdleText(const QString& text);
     // What is being recorded, said while the scheduler waits for nothing (empty: "Ready").
     void SetRecordingText(const QString& text);
+    // What became of an event that still counts, when its recording failed (empty:
+    // nothing): said beside what is recorded, or instead of "Ready".
+    void SetOutcomeText(const QString& text);
 
 signals:
     // Closed by the user: hidden, the scheduler goes on.
@@ -63,6 +66,7 @@ private:
     QString m_idleText;
     QString m_waitingText;
     QString m_recordingText;
+    QString m_outcomeText;
 };
 
 } // namespace kora

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace kora {
@@ -19,13 +20,33 @@ bool MostlyOnAScreen(const QRect& rect) {
     });
 }
 
+// A rectangle at a screen's top edge, as one saved without a window manager is: a window
+// manager's title bar above it would be off the screen and out of reach, so it comes down
+// by the title bar's height (and is shortened when it would then reach past the bottom).
+QRect BelowTheTitleBar(QRect rect, const QRect& available, int titleBar) {
+    if (rect.top() >= available.top() + titleBar || rect.top() < available.top() - titleBar) {
+        return rect;
+    }
+    rect.moveTop(available.top() + titleBar);
+    if (rect.bottom() > available.bottom()) {
+        rect.setBottom(available.bottom());
+    }
+    return rect;
+}
+
 // A rectangle stored under another scaling or screen layout may lie mostly off every
 // screen now: it is moved onto the primary screen, as near to where it was as fits, and
-// shrunk when it is larger. One that is mostly on a screen stays exactly as stored.
-QRect OnAVisibleScreen(const QRect& stored) {
+// shrunk when it is larger. One that is mostly on a screen stays as stored. Either way its
+// title bar stays on the screen.
+QRect OnAVisibleScreen(const QRect& stored, int titleBar) {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr || MostlyOnAScreen(stored)) {
+    if (primary == nullptr) {
         return stored;
+    }
+    if (MostlyOnAScreen(stored)) {
+        const QScreen* screen = QGuiApplication::screenAt(stored.center());
+        return BelowTheTitleBar(stored, (screen != nullptr ? screen : primary)->availableGeometry(),
+                                titleBar);
     }
     const QRect available = primary->availableGeometry();
     const QSize size = stored.size().boundedTo(available.size());
@@ -33,7 +54,7 @@ QRect OnAVisibleScreen(const QRect& stored) {
                                 available.left() + available.width() - size.width());
     const int top = std::clamp(stored.top(), available.top(),
                                available.top() + available.height() - size.height());
-    return {QPoint(left, top), size};
+    return BelowTheTitleBar({QPoint(left, top), size}, available, titleBar);
 }
 
 } // namespace
@@ -59,7 +80,9 @@ void QtPlacementWindow::SetWindowPlacement(const WINDOWPLACEMENT& placement) {
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     if (width > 0 && height > 0 && width < 100000 && height < 100000) {
-        m_window->setGeometry(OnAVisibleScreen(QRect(r.left, r.top, width, height)));
+        m_window->setGeometry(OnAVisibleScreen(
+            QRect(r.left, r.top, width, height),
+            m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_window)));
     }
     if (placement.showCmd != WINDOWPLACEMENT::SW_HIDE) {
         m_window->show();

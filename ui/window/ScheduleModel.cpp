@@ -1,16 +1,16 @@
 #include "ui/window/ScheduleModel.h"
 
 #include "core/CKoraSchedulerDoc.h"
+#include "core/EventOrder.h"
+#include "core/EventOutcomes.h"
 #include "shell/reliability/ConflictWatch.h"
 #include "shell/reliability/EventWords.h"
 #include "ui/Artwork.h"
+#include "ui/window/OutcomeText.h"
 #include "ui/window/StartText.h"
 #include "ui/window/StateText.h"
 
 #include <algorithm>
-
-#include <QApplication>
-#include <QStyle>
 
 namespace kora {
 
@@ -18,7 +18,10 @@ ScheduleModel::ScheduleModel(CKoraSchedulerDoc& doc, QObject* parent)
     : QAbstractTableModel(parent), m_doc(doc), m_on(Artwork::Icon(QStringLiteral("kora-event"))),
       m_off(Artwork::Icon(QStringLiteral("kora-event-off"))),
       m_active(Artwork::Icon(QStringLiteral("kora-event-active"))),
-      m_warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {
+      m_recorded(Artwork::Icon(QStringLiteral("kora-event-recorded"))),
+      m_failed(Artwork::Icon(QStringLiteral("kora-event-failed"))),
+      // The program's own: the style's standard icon searches the icon theme at start.
+      m_warning(Artwork::Icon(QStringLiteral("kora-warning"))) {
     m_doc.AddView(this);
     OnUpdate();
 }
@@ -30,6 +33,8 @@ ScheduleModel::~ScheduleModel() {
 void ScheduleModel::OnUpdate() {
     beginResetModel();
     m_rows.clear();
+    m_stationKeys.clear();
+    m_titleKeys.clear();
     m_rows.reserve(m_doc.Items().size());
     for (const auto& item : m_doc.Items()) {
         m_rows.push_back(item);
@@ -43,6 +48,8 @@ void ScheduleModel::OnEventRemoving(const CItem& item) {
         const int row = static_cast<int>(it - m_rows.begin());
         beginRemoveRows({}, row, row);
         m_rows.erase(it);
+        m_stationKeys.clear();
+        m_titleKeys.clear();
         endRemoveRows();
     }
 }
@@ -58,6 +65,21 @@ int ScheduleModel::columnCount(const QModelIndex& parent) const {
 const CItem* ScheduleModel::EventAt(int row) const {
     return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(row)]
                                                              : nullptr;
+}
+
+const std::string* ScheduleModel::SortKey(int row, int column) const {
+    if ((column != 1 && column != 5) || row < 0 || row >= static_cast<int>(m_rows.size())) {
+        return nullptr;
+    }
+    std::vector<std::string>& keys = column == 1 ? m_stationKeys : m_titleKeys;
+    if (keys.size() != m_rows.size()) {
+        keys.clear();
+        keys.reserve(m_rows.size());
+        for (const CItem* item : m_rows) {
+            keys.push_back(EventOrder::Folded(column == 1 ? item->m_strStation : item->m_strTitle));
+        }
+    }
+    return &keys[static_cast<std::size_t>(row)];
 }
 
 QString ScheduleModel::StateText(int state) {
@@ -84,6 +106,18 @@ void ScheduleModel::SetConflicts(const ConflictWatch* conflicts) {
     endResetModel();
 }
 
+void ScheduleModel::SetOutcomes(const EventOutcomes* outcomes) {
+    beginResetModel();
+    m_outcomes = outcomes;
+    endResetModel();
+}
+
+void ScheduleModel::OutcomesChanged() {
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0, 0), index(static_cast<int>(m_rows.size()) - 1, kColumns - 1));
+    }
+}
+
 int ScheduleModel::RowOf(const std::string& station, double start) const {
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row]->m_strStation == station && m_rows[row]->m_dtStart.m_dt == start) {
@@ -102,7 +136,15 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     if (role == kEventRole) {
         return QVariant::fromValue(static_cast<void*>(const_cast<CItem*>(item)));
     }
+    const EventOutcomes::Outcome* outcome =
+        m_outcomes != nullptr && (role == Qt::DecorationRole || role == Qt::ToolTipRole ||
+                                  (role == Qt::DisplayRole && index.column() == kStatusColumn))
+            ? m_outcomes->Of(*item)
+            : nullptr;
     if (role == Qt::DecorationRole && index.column() == 0) {
+        if (outcome != nullptr) {
+            return OutcomeText::IsRecorded(outcome->kind) ? m_recorded : m_failed;
+        }
         return StateImage(state);
     }
     const std::vector<const CItem*> others =
@@ -112,12 +154,19 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DecorationRole && index.column() == kStatusColumn && !others.empty()) {
         return m_warning;
     }
-    if (role == Qt::ToolTipRole && !others.empty()) {
-        QStringList names;
-        for (const CItem* other : others) {
-            names << QString::fromStdString(EventWords::Describe(*other));
+    if (role == Qt::ToolTipRole && (!others.empty() || outcome != nullptr)) {
+        QStringList lines;
+        if (outcome != nullptr) {
+            lines << OutcomeText::WithReason(outcome->kind, outcome->reason);
         }
-        return tr("Overlaps %1").arg(names.join(QStringLiteral(", ")));
+        if (!others.empty()) {
+            QStringList names;
+            for (const CItem* other : others) {
+                names << QString::fromStdString(EventWords::Describe(*other));
+            }
+            lines << tr("Overlaps %1").arg(names.join(QStringLiteral(", ")));
+        }
+        return lines.join(QLatin1Char('\n'));
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
@@ -132,7 +181,11 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     case 3:
         return tr("One Time Only");
     case 4:
-        return StateText(state);
+        // The state, and once known what became of the recording: a missed and a recorded
+        // expired event never look the same.
+        return outcome != nullptr
+                   ? tr("%1, %2").arg(StateText(state), OutcomeText::Of(outcome->kind))
+                   : StateText(state);
     case 5:
         return QString::fromStdString(item->m_strTitle);
     default:

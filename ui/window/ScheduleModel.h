@@ -2,6 +2,7 @@
 
 #include "core/IScheduleView.h"
 
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -11,6 +12,7 @@ namespace kora {
 
 class CItem;
 class CKoraSchedulerDoc;
+class EventOutcomes;
 
 // The list's rows: one per event of the document, in document order, rebuilt at every
 // refresh (a model reset, which the sort on top re-applies). Six columns: "Event"
@@ -21,7 +23,7 @@ class ScheduleModel : public QAbstractTableModel, public IScheduleView {
 
 public:
     static constexpr int kColumns = 6;
-    static constexpr int kWidths[kColumns] = {80, 80, 125, 100, 60, 150};
+    static constexpr int kWidths[kColumns] = {80, 130, 125, 100, 60, 150};
     static constexpr int kStatusColumn = 4;
     // The event a row shows (CItem*), for the commands.
     static constexpr int kEventRole = Qt::UserRole + 1;
@@ -38,9 +40,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const CItem* EventAt(int row) const;
+    // The station (column 1) or the title (column 5) of a row folded as the sort compares
+    // them (EventOrder::Folded), made once per refresh when a sort first asks; null for the
+    // other columns.
+    const std::string* SortKey(int row, int column) const;
     // Rows of events that overlap another one are marked (a warning image in the
     // "Status" column, the other event named in the row's tooltip). Null: none.
     void SetConflicts(const class ConflictWatch* conflicts);
+    // What became of the events' recordings: an event whose outcome is known shows it in
+    // its "Status" (the state and the outcome), its image (a tick for a recording in full,
+    // a red mark for any other) and its tooltip (with the reason). Null: none.
+    void SetOutcomes(const EventOutcomes* outcomes);
+    // An outcome was noted: the rows show it.
+    void OutcomesChanged();
     int RowOf(const std::string& station, double start) const;
     // The state's text ("expired", "on", "off", "active"; "state N" for a number a
     // damaged file may hold) and image.
@@ -50,11 +62,16 @@ public:
 private:
     CKoraSchedulerDoc& m_doc;
     std::vector<const CItem*> m_rows;
+    mutable std::vector<std::string> m_stationKeys; // empty until asked, after each refresh
+    mutable std::vector<std::string> m_titleKeys;
     QIcon m_on;
     QIcon m_off;
     QIcon m_active;
+    QIcon m_recorded;
+    QIcon m_failed;
     QIcon m_warning;
     const ConflictWatch* m_conflicts = nullptr;
+    const EventOutcomes* m_outcomes = nullptr;
 };
 
 } // namespace kora

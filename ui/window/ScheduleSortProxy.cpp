@@ -8,6 +8,11 @@ namespace kora {
 
 bool ScheduleSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const auto* model = static_cast<const ScheduleModel*>(sourceModel());
+    // Texts are folded once per refresh, not at each of the sort's comparisons.
+    if (const std::string* firstKey = model->SortKey(left.row(), left.column())) {
+        const std::string* secondKey = model->SortKey(right.row(), right.column());
+        return secondKey != nullptr && *firstKey < *secondKey;
+    }
     const CItem* first = model->EventAt(left.row());
     const CItem* second = model->EventAt(right.row());
     if (first == nullptr || second == nullptr) {

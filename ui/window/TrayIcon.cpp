@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace kora {
 
@@ -51,13 +52,27 @@ void TrayIcon::Add(bool withReminder) {
     m_icon->show();
     if (withReminder && m_reminders) {
         ++m_remindersShown;
-        m_icon->showMessage(tr(kReminderTitle), tr(kReminderText), QSystemTrayIcon::Information);
+        ShowReminderAtTheIcon(kIconWaits);
     }
+}
+
+void TrayIcon::ShowReminderAtTheIcon(int waitsLeft) {
+    // A balloon drawn before the tray has taken the icon in points at the screen's corner:
+    // it waits (a little) until the icon has its place.
+    if (!m_present) {
+        return;
+    }
+    if (m_icon->geometry().isEmpty() && waitsLeft > 0) {
+        QTimer::singleShot(kIconWait, this,
+                           [this, waitsLeft] { ShowReminderAtTheIcon(waitsLeft - 1); });
+        return;
+    }
+    m_icon->showMessage(tr(kReminderTitle), tr(kReminderText), QSystemTrayIcon::Information);
 }
 
 QString TrayIcon::ToolTip() const {
     QString tip = tr("Koravia Scheduler");
-    for (const QString& line : {m_recording, m_note}) {
+    for (const QString& line : {m_recording, m_outcome, m_note}) {
         if (!line.isEmpty()) {
             tip += QLatin1Char('\n') + line;
         }
@@ -67,6 +82,13 @@ QString TrayIcon::ToolTip() const {
 
 void TrayIcon::SetRecording(const QString& recording) {
     m_recording = recording;
+    if (m_icon != nullptr) {
+        m_icon->setToolTip(ToolTip());
+    }
+}
+
+void TrayIcon::SetOutcome(const QString& outcome) {
+    m_outcome = outcome;
     if (m_icon != nullptr) {
         m_icon->setToolTip(ToolTip());
     }

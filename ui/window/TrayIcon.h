@@ -36,7 +36,13 @@ public:
     void SetNote(const QString& note);
     // What is being recorded, in the tooltip above any note (empty: nothing).
     void SetRecording(const QString& recording);
+    // What became of an event that still counts, when its recording failed, under what
+    // is being recorded (empty: nothing).
+    void SetOutcome(const QString& outcome);
     QString ToolTip() const;
+    // How often and how long the reminder waits for the tray to place the icon.
+    static constexpr int kIconWaits = 30;
+    static constexpr int kIconWait = 100; // ms
     bool IsPresent() const { return m_present; }
     int RemindersShown() const { return m_remindersShown; }
     // The icon's menu, once the icon was made (null before).
@@ -51,6 +57,7 @@ signals:
     void remindersDeclined();
 
 private:
+    void ShowReminderAtTheIcon(int waitsLeft);
     void Create();
 
     QSystemTrayIcon* m_icon = nullptr;
@@ -61,6 +68,7 @@ private:
     bool m_singleActivationShows;
     QString m_note;
     QString m_recording;
+    QString m_outcome;
 };
 
 } // namespace kora

@@ -4,6 +4,7 @@
 #include "shell/dbus/SchedulerBusService.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "shell/reliability/AwakeGuard.h"
+#include "shell/reliability/EventWords.h"
 #include "store/CSfxWindowPos.h"
 #include "store/IProfile.h"
 #include "ui/Artwork.h"
@@ -14,6 +15,7 @@
 #include "ui/window/EventListView.h"
 #include "ui/window/ListCommands.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/OutcomeText.h"
 #include "ui/window/RecorderChannels.h"
 #include "ui/window/ScheduleModel.h"
 #include "ui/window/TrayIcon.h"
@@ -123,6 +125,27 @@ void WindowsFrontEnd::Attach(const Scheduler& scheduler) {
         m_window->SetRecordingText(text);
         m_tray->SetRecording(text);
     });
+    // A recording that failed or was missed is said where the user looks, for as long as
+    // its event counts; the list shows every outcome.
+    m_model->SetOutcomes(&engine.Outcomes());
+    const auto showFailure = [this, &engine] {
+        QString text;
+        if (const auto failure = engine.CurrentFailure()) {
+            text = OutcomeText::WithReason(failure->outcome.kind, failure->outcome.reason);
+            text =
+                tr("%1 \"%2\": %3")
+                    .arg(QString::fromStdString(EventWords::Shortened(failure->event.m_strStation)),
+                         QString::fromStdString(EventWords::Shortened(failure->event.m_strTitle)),
+                         text);
+        }
+        m_window->SetOutcomeText(text);
+        m_tray->SetOutcome(text);
+    };
+    connect(&engine, &ScheduleEngine::outcomesChanged, this, [this, showFailure] {
+        m_model->OutcomesChanged();
+        showFailure();
+    });
+    connect(&engine, &ScheduleEngine::scheduleChanged, this, showFailure);
 }
 
 void WindowsFrontEnd::BindScheduleFileCommands() {
