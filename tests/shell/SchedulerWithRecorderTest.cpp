@@ -124,6 +124,48 @@ TEST_F(SchedulerWithRecorderTest, AnEventIsRecordedForItsLengthByTheActivatedRec
     EXPECT_NE(Output().find("Recording incomplete"), std::string::npos) << Output();
 }
 
+// A recording the user ends early (here by cancelling its event with the time --list shows)
+// is journalled as cut by the user, with what was recorded: no fault of the recording, so
+// no "recorded with gaps" and no notice.
+TEST_F(SchedulerWithRecorderTest, ARecordingTheUserCancelsIsJournalledAsCut) {
+    const std::time_t start = std::time(nullptr) + 2;
+    const std::time_t end = start + 60;
+    Plan(start, end);
+    StartScheduler();
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            const auto names = Named();
+            std::error_code error;
+            return names.size() == 1 && names[0].ends_with(".part") &&
+                   std::filesystem::file_size(m_recordings + "/" + names[0], error) > 100000;
+        },
+        30))
+        << Output() << BusLog();
+    const test::ProcessResult cancelled =
+        Run({"--cancel", "Das Erste", UtcText(start, "%Y%m%d"), UtcText(start, "%H:%M:%S")});
+    ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            const std::string path = DataFile("KoraScheduler.journal");
+            return std::filesystem::exists(path) &&
+                   test::TempFolder::ReadFile(path).find("\"cut\"") != std::string::npos;
+        },
+        20))
+        << Output() << BusLog();
+    EXPECT_EQ(StopScheduler(), 0) << Output();
+    const test::ProcessResult journal = Run({"--journal", "--json"});
+    const QJsonArray outcomes = QJsonDocument::fromJson(QByteArray::fromStdString(journal.out))
+                                    .object()
+                                    .value("outcomes")
+                                    .toArray();
+    ASSERT_EQ(outcomes.size(), 1) << journal.out;
+    const QString reason = outcomes[0].toObject().value("reason").toString();
+    EXPECT_TRUE(reason.startsWith("cut by the user: ")) << journal.out;
+    EXPECT_TRUE(reason.contains(" s of 60 s recorded into " + QString::fromStdString(m_recordings)))
+        << journal.out;
+    EXPECT_EQ(Output().find("Recording incomplete"), std::string::npos) << Output();
+}
+
 // A scheduler that dies during a recording sends no end call: the recorder ends the
 // recording itself after the event's end (and GraceMinutes, 0 here).
 TEST_F(SchedulerWithRecorderTest, ARecordingWhoseSchedulerDiedEndsByItself) {
