@@ -26,10 +26,11 @@ set -u
 build=$1 work=$2
 shoot() { command -v import >/dev/null && import -window root "$build/screenshots/$1.png"; true; }
 fail() { echo "FAIL: $*"; cat "$work/scheduler.log"; xwininfo -root -tree | head -30; kill "$scheduler" "$tray" 2>/dev/null; exit 1; }
-wait_for() { for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+# Conditions are waited for with a deadline that load on the machine cannot reach.
+wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 trayer --edge top --align right --widthtype pixel --width 160 --height 24 --transparent false &
 tray=$!
-sleep 1
+wait_for 'xwininfo -root -tree | grep -q "\"panel\""' || fail "trayer did not start"
 "$build/KoraScheduler" /tray >"$work/scheduler.log" 2>&1 &
 scheduler=$!
 # The icon is docked: a window of the scheduler inside trayer's panel.
@@ -74,6 +75,29 @@ kill -TERM "$scheduler"
 wait "$scheduler" || fail "the scheduler did not end cleanly on SIGTERM after its first start"
 grep -q LogindWarningShown=1 "$work/config/Koravia/KoraScheduler.conf" ||
     fail "the warning was not told"
+
+# A plain start, its window closed with Event > Close: hidden into the tray with the
+# reminder, whose balloon points at the icon (at the right here), not at the screen's
+# corner, where a new icon sits until the tray docks it.
+sed -i '/TrayReminder/d' "$work/config/Koravia/KoraScheduler.conf"
+"$build/KoraScheduler" >"$work/scheduler.log" 2>&1 &
+scheduler=$!
+wait_for 'xdotool search --onlyvisible --name "^Koravia Scheduler\$" >/dev/null' ||
+    fail "a plain start shows no window"
+window=$(xdotool search --onlyvisible --name '^Koravia Scheduler$' | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" alt+e
+wait_for 'xwininfo -root -tree | grep -q "\"KoraScheduler\": (\"KoraScheduler\" \"KoraScheduler\")  [0-9]*x[0-9]*+[0-9]*+[0-9]* *+[0-9]*+[0-9]*$" ' || true
+xdotool key c Return
+balloon_x() {
+    xwininfo -root -tree | grep '"KoraScheduler": ("KoraScheduler" "KoraScheduler")' |
+        awk '{ split($(NF-1), g, "[x+]"); if (g[1] > 250 && g[1] < 700 && g[2] > 60 && g[2] < 300) print g[3] }' | head -1
+}
+wait_for '[ -n "$(balloon_x)" ]' || fail "no reminder balloon after Close"
+shoot tray-reminder
+[ "$(balloon_x)" -gt 400 ] || fail "the reminder points away from the icon (at x $(balloon_x))"
+kill -TERM "$scheduler"
+wait "$scheduler" || fail "the scheduler did not end cleanly on SIGTERM after Close"
 kill "$tray" 2>/dev/null
 echo "PASS"
 SESSION

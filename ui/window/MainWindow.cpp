@@ -5,9 +5,15 @@
 #include "ui/window/LockKeyIndicators.h"
 #include "ui/window/ScheduleModel.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -94,7 +100,16 @@ MainWindow::MainWindow(ScheduleModel& model, QWidget* parent)
     BuildToolBar();
     BuildStatusBar();
     BuildMenus();
-    resize(720, 420);
+    // Wide enough for every column at its first width (a station was cut at 720), within
+    // the screen.
+    const int columns = m_list->horizontalHeader()->length() +
+                        m_list->verticalScrollBar()->sizeHint().width() + 2 * m_list->frameWidth() +
+                        4;
+    int width = std::max(720, columns);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    }
+    resize(width, 420);
 }
 
 void MainWindow::BuildActions() {

@@ -57,12 +57,14 @@ void TrayIcon::Add(bool withReminder) {
 }
 
 void TrayIcon::ShowReminderAtTheIcon(int waitsLeft) {
-    // A balloon drawn before the tray has taken the icon in points at the screen's corner:
-    // it waits (a little) until the icon has its place.
+    // A balloon drawn before the tray has taken the icon in points at the screen's corner
+    // (where a new icon is until it is docked): it waits, a little, until the icon has its
+    // place.
     if (!m_present) {
         return;
     }
-    if (m_icon->geometry().isEmpty() && waitsLeft > 0) {
+    const QRect at = m_icon->geometry();
+    if ((at.isEmpty() || at.topLeft() == QPoint(0, 0)) && waitsLeft > 0) {
         QTimer::singleShot(kIconWait, this,
                            [this, waitsLeft] { ShowReminderAtTheIcon(waitsLeft - 1); });
         return;
