@@ -73,6 +73,7 @@ BENCHMARK(SchedulerList)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(5)
     ->ArgName("sort column")
     ->Unit(benchmark::kMillisecond);
 

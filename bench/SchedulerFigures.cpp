@@ -1,7 +1,9 @@
 // Whole-process figures of the running scheduler, each on a private session bus with the
 // recorder stand-in: start-up to the bus name, resident memory with 10,000 events, the
 // time from an event's start second to the recorder's tune call, and a CancelEvent round
-// trip beside the bus's own Ping. Run: build/bench/scheduler_figures [RUNS]
+// trip beside the bus's own Ping (with no event, 100 and 100,000). Run:
+// build/bench/scheduler_figures [RUNS]; KORA_SCHEDULER=PATH measures another build's
+// KoraScheduler (an earlier one, to compare).
 #include "core/CItem.h"
 #include "store/ScheduleFile.h"
 #include "tests/support/PrivateSessionBus.h"
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -21,7 +24,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const std::string kProgram = std::string(KORA_BINARY_DIR) + "/KoraScheduler";
+const std::string kProgram = std::getenv("KORA_SCHEDULER") != nullptr
+                                 ? std::string(std::getenv("KORA_SCHEDULER"))
+                                 : std::string(KORA_BINARY_DIR) + "/KoraScheduler";
 const std::string kStandIn = std::string(KORA_BINARY_DIR) + "/kora-recorder-sim";
 
 struct Bus {
@@ -180,14 +185,16 @@ double MeanCallMicroseconds(sd_bus* bus, const char* destination, const char* pa
     return std::chrono::duration<double, std::micro>(Clock::now() - started).count() / calls;
 }
 
-void RoundTrips(int rounds) {
+void RoundTrips(int rounds, std::size_t events) {
     kora::test::PrivateSessionBus bus;
     bus.Start();
-    kora::ScheduleFile().Save(bus.Folder().path() + "/data/KoraScheduler.tvpi",
-                              Events(100, std::time(nullptr) + 86400));
+    if (events > 0) {
+        kora::ScheduleFile().Save(bus.Folder().path() + "/data/KoraScheduler.tvpi",
+                                  Events(events, std::time(nullptr) + 86400));
+    }
     Bus client;
     bus.Spawn(kProgram, {"--headless"});
-    client.WaitOwned("KoraScheduler.Document", 20);
+    client.WaitOwned("KoraScheduler.Document", 60);
     std::vector<double> ratios;
     std::vector<double> cancels;
     std::vector<double> pings;
@@ -202,7 +209,7 @@ void RoundTrips(int rounds) {
         pings.push_back(ping);
         ratios.push_back(cancel / ping);
     }
-    std::printf("CancelEvent round trip (no match, 100 events): %s\n",
+    std::printf("CancelEvent round trip (no match, %zu events): %s\n", events,
                 Summary(cancels, "us").c_str());
     std::printf("Peer.Ping round trip to the scheduler:         %s\n",
                 Summary(pings, "us").c_str());
@@ -215,7 +222,9 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     setenv("TZ", "UTC", 1);
     tzset();
-    RoundTrips(runs);
+    for (const std::size_t events : {std::size_t{0}, std::size_t{100}, std::size_t{100000}}) {
+        RoundTrips(runs, events);
+    }
     StartupAndMemory(runs, 0);
     StartupAndMemory(runs, 10000);
     StartToTune(runs);
