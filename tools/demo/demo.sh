@@ -1,5 +1,6 @@
+# shellcheck shell=bash disable=SC2154  # here, build: from tools/run/session.sh
 # scripts/run --demo: a first recording with nothing but this machine. Sourced by
-# tools/run/session.sh, whose say, build and stop_process it uses.
+# tools/run/session.sh, whose say, here, build and stop_process it uses.
 #
 # demo_prepare: folders and settings of the demo's own in KORA_DEMO_DIR (XDG_CONFIG_HOME,
 #   XDG_DATA_HOME, XDG_CACHE_HOME there; recordings in its recordings/), the test channel
@@ -36,23 +37,29 @@ demo_prepare() {
     export XDG_CACHE_HOME=$demo_dir/cache
     say "demo: a schedule and settings of its own in $demo_dir (yours are not touched)"
 
-    local port=8791
-    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
-        port=$((port + 1))
-    done
-    local url="http://127.0.0.1:$port/demo.ts"
-    "$here/../demo/serve-channel.sh" "$port" &
-    demo_stream_pid=$!
-    # Listening once a connection is taken (serve-channel.sh serves the next one anew).
-    local tenths
-    for tenths in $(seq 100) 0; do
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-        if [ "$tenths" -eq 0 ] || ! kill -0 "$demo_stream_pid" 2>/dev/null; then
-            say "demo: ffmpeg does not serve the test channel at $url"
+    # The first port from 8791 on where ffmpeg can listen (not by connecting to look: a
+    # channel of another demo would take that as its one client).
+    local port=8791 url ready=$demo_dir/.channel-ready tenths status
+    while :; do
+        rm -f "$ready"
+        "$here/../demo/serve-channel.sh" "$port" "$ready" &
+        demo_stream_pid=$!
+        tenths=300
+        while [ ! -e "$ready" ] && kill -0 "$demo_stream_pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
+            tenths=$((tenths - 1))
+            sleep 0.1
+        done
+        [ -e "$ready" ] && break
+        status=0
+        [ "$tenths" -eq 0 ] || { wait "$demo_stream_pid"; status=$?; }
+        if [ "$status" -ne 3 ] || [ "$port" -ge 8890 ]; then
+            demo_stop_channel
+            say "demo: ffmpeg cannot serve the test channel on 127.0.0.1 (tried up to port $port)"
             return 1
         fi
-        sleep 0.1
+        port=$((port + 1))
     done
+    url="http://127.0.0.1:$port/demo.ts"
     say "demo: serving a test channel, \"$demo_station\" (a test picture and a 440 Hz tone" \
         "from ffmpeg), at $url"
 
