@@ -219,6 +219,15 @@ for mode in "--dump /tmp/s.tvpi" "-Register" "/Unregister" "--list --json"; do
     expect_quiet
 done
 
+case="no bus, a mode of the program's own: on a bus of its own, without a recorder"
+case_dir=modenobus; setup "$case_dir"
+run -- --list
+expect_status 0
+expect_calls "dbus-daemon, first activating: Exec=\"$BUILD/kora-recorder\"
+KoraScheduler --list (display '', bus 'unix:path=/private/bus')
+bus ended"
+expect_quiet
+
 case="no display, --xvfb: the window on a virtual X server with a tray; --xvfb not passed on"
 case_dir=xvfb; setup "$case_dir"
 run -- --xvfb /tray

@@ -178,7 +178,9 @@ CONF
         exit 1
     fi
     export DBUS_SESSION_BUS_ADDRESS=$address
-    say "started a session bus for this run, which starts the recorder ($build/kora-recorder)"
+    if [ "$starts" = 1 ]; then
+        say "started a session bus for this run, which starts the recorder ($build/kora-recorder)"
+    fi
     # The bus starts it now rather than at the scheduler's first call, which would give
     # it 10 s to come up and so begin the first recording 10 s late.
     if [ "$starts" = 1 ] && ! refused=$(dbus-send --session --print-reply --reply-timeout=60000 \
