@@ -2,7 +2,8 @@
 # scripts/install-deps with stand-ins for dpkg-query, id, sudo and apt-get on its PATH, so
 # that nothing is ever installed: as root it installs; without root it uses sudo only when
 # sudo can run without a password or can ask on a terminal; otherwise it names the missing
-# packages and the line to run as root, and fails without calling apt-get.
+# packages and the line to run as root, and fails without calling apt-get. The run profile
+# (scripts/run) leaves out what only the tests and the package checks need.
 set -u
 SCRIPT="$1/scripts/install-deps"
 WORK=$(mktemp -d)
@@ -54,10 +55,11 @@ STUB
     chmod +x "$BIN/sudo"
 }
 
-# Runs the script with stdin from /dev/null (never a terminal); sets status, out, calls.
+# Runs the script with stdin from /dev/null (never a terminal), its arguments (the
+# profile) passed on; sets status, out, calls.
 run() {
     out=$(env -i PATH="$BIN" STUB_MISSING="$STUB_MISSING" STUB_UID="$STUB_UID" \
-        "$BASH" "$SCRIPT" < /dev/null 2>&1)
+        "$BASH" "$SCRIPT" "$@" < /dev/null 2>&1)
     status=$?
     calls=$(cat "$LOG")
 }
@@ -135,6 +137,41 @@ if command -v script >/dev/null 2>&1 && script -qec true /dev/null </dev/null >/
 else
     echo "skipped ($case): script(1) cannot open a pseudo-terminal here"
 fi
+
+# Missing: two packages that running needs, three that only the tests and the package
+# checks need.
+profile_missing="libxml2-dev ffmpeg libgtest-dev chromium lintian"
+
+case="the run profile installs what building and running need, not the test tools"
+setup runprofile; with_sudo no
+STUB_MISSING="$profile_missing" STUB_UID=0 run run
+expect_status 0
+expect_calls "apt-get update -qq
+apt-get install -y -qq --no-install-recommends libxml2-dev ffmpeg"
+
+case="the run profile with only test tools missing: nothing to install, even without root"
+setup runcomplete; with_sudo no
+STUB_MISSING="libgtest-dev chromium lintian python3-dbusmock" STUB_UID=1000 run run
+expect_status 0
+[ -z "$out" ] || fail "it printed something"
+expect_calls ""
+
+case="the test profile, named or by default, installs everything that is missing"
+for profile in test ""; do
+    setup "testprofile$profile"; with_sudo no
+    STUB_MISSING="$profile_missing" STUB_UID=0 run $profile
+    expect_status 0
+    expect_calls "apt-get update -qq
+apt-get install -y -qq --no-install-recommends libxml2-dev ffmpeg libgtest-dev chromium lintian"
+done
+
+case="an unknown profile: status 2 and the usage, nothing installed"
+setup badprofile; with_sudo nopass
+STUB_MISSING="$profile_missing" STUB_UID=0 run tests
+expect_status 2
+expect_output "unknown profile 'tests'"
+expect_output "usage: scripts/install-deps [run|test]"
+expect_calls ""
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
