@@ -33,8 +33,7 @@ ScheduleModel::~ScheduleModel() {
 void ScheduleModel::OnUpdate() {
     beginResetModel();
     m_rows.clear();
-    m_stationKeys.clear();
-    m_titleKeys.clear();
+    m_ranks.clear();
     m_rows.reserve(m_doc.Items().size());
     for (const auto& item : m_doc.Items()) {
         m_rows.push_back(item);
@@ -48,10 +47,16 @@ void ScheduleModel::OnEventRemoving(const CItem& item) {
         const int row = static_cast<int>(it - m_rows.begin());
         beginRemoveRows({}, row, row);
         m_rows.erase(it);
-        m_stationKeys.clear();
-        m_titleKeys.clear();
+        m_ranks.clear();
         endRemoveRows();
     }
+}
+
+QModelIndex ScheduleModel::index(int row, int column, const QModelIndex& parent) const {
+    return !parent.isValid() && row >= 0 && column >= 0 &&
+                   row < static_cast<int>(m_rows.size()) && column < kColumns
+               ? createIndex(row, column)
+               : QModelIndex();
 }
 
 int ScheduleModel::rowCount(const QModelIndex& parent) const {
@@ -67,19 +72,44 @@ const CItem* ScheduleModel::EventAt(int row) const {
                                                              : nullptr;
 }
 
-const std::string* ScheduleModel::SortKey(int row, int column) const {
-    if ((column != 1 && column != 5) || row < 0 || row >= static_cast<int>(m_rows.size())) {
-        return nullptr;
+const std::vector<int>& ScheduleModel::SortRanks(int column) const {
+    if (m_rankedColumn == column && m_ranks.size() == m_rows.size()) {
+        return m_ranks;
     }
-    std::vector<std::string>& keys = column == 1 ? m_stationKeys : m_titleKeys;
-    if (keys.size() != m_rows.size()) {
-        keys.clear();
-        keys.reserve(m_rows.size());
+    std::vector<int> order(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<int>(i);
+    }
+    std::vector<std::string> folded;
+    const auto less = [&](int a, int b) {
+        return EventOrder::Compare(*m_rows[static_cast<std::size_t>(a)],
+                                   *m_rows[static_cast<std::size_t>(b)], column, true) < 0;
+    };
+    if (column == 1 || column == 5) {
+        // The texts are folded once each, not at every comparison.
+        folded.reserve(m_rows.size());
         for (const CItem* item : m_rows) {
-            keys.push_back(EventOrder::Folded(column == 1 ? item->m_strStation : item->m_strTitle));
+            folded.push_back(
+                EventOrder::Folded(column == 1 ? item->m_strStation : item->m_strTitle));
         }
+        std::stable_sort(order.begin(), order.end(), [&folded](int a, int b) {
+            return folded[static_cast<std::size_t>(a)] < folded[static_cast<std::size_t>(b)];
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), less);
     }
-    return &keys[static_cast<std::size_t>(row)];
+    m_ranks.assign(m_rows.size(), 0);
+    int rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const bool tie =
+            i > 0 && (folded.empty() ? !less(order[i - 1], order[i])
+                                     : folded[static_cast<std::size_t>(order[i - 1])] ==
+                                           folded[static_cast<std::size_t>(order[i])]);
+        rank += i > 0 && !tie ? 1 : 0;
+        m_ranks[static_cast<std::size_t>(order[i])] = rank;
+    }
+    m_rankedColumn = column;
+    return m_ranks;
 }
 
 QString ScheduleModel::StateText(int state) {

@@ -34,16 +34,19 @@ public:
     void OnUpdate() override;
     void OnEventRemoving(const CItem& item) override;
 
+    // Without the base class's checks through the virtual counts: the sort above asks for
+    // two indexes at each of its comparisons.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const CItem* EventAt(int row) const;
-    // The station (column 1) or the title (column 5) of a row folded as the sort compares
-    // them (EventOrder::Folded), made once per refresh when a sort first asks; null for the
-    // other columns.
-    const std::string* SortKey(int row, int column) const;
+    // Each row's place in the ascending order of a column (EventOrder's, ties sharing a
+    // place), worked out once per refresh when a sort first asks, with each station and
+    // title folded once: the sort's comparisons are then of two numbers.
+    const std::vector<int>& SortRanks(int column) const;
     // Rows of events that overlap another one are marked (a warning image in the
     // "Status" column, the other event named in the row's tooltip). Null: none.
     void SetConflicts(const class ConflictWatch* conflicts);
@@ -62,8 +65,8 @@ public:
 private:
     CKoraSchedulerDoc& m_doc;
     std::vector<const CItem*> m_rows;
-    mutable std::vector<std::string> m_stationKeys; // empty until asked, after each refresh
-    mutable std::vector<std::string> m_titleKeys;
+    mutable std::vector<int> m_ranks; // of m_rankedColumn; empty until asked, after a refresh
+    mutable int m_rankedColumn = -1;
     QIcon m_on;
     QIcon m_off;
     QIcon m_active;

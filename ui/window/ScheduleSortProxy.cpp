@@ -8,18 +8,12 @@ namespace kora {
 
 bool ScheduleSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const auto* model = static_cast<const ScheduleModel*>(sourceModel());
-    // Texts are folded once per refresh, not at each of the sort's comparisons.
-    if (const std::string* firstKey = model->SortKey(left.row(), left.column())) {
-        const std::string* secondKey = model->SortKey(right.row(), right.column());
-        return secondKey != nullptr && *firstKey < *secondKey;
-    }
-    const CItem* first = model->EventAt(left.row());
-    const CItem* second = model->EventAt(right.row());
-    if (first == nullptr || second == nullptr) {
-        return false;
-    }
-    // The proxy reverses for a descending sort itself.
-    return EventOrder::Compare(*first, *second, left.column(), true) < 0;
+    // The order is worked out once per refresh; a comparison is of two places in it. The
+    // proxy reverses for a descending sort itself.
+    const std::vector<int>& ranks = model->SortRanks(left.column());
+    const auto first = static_cast<std::size_t>(left.row());
+    const auto second = static_cast<std::size_t>(right.row());
+    return first < ranks.size() && second < ranks.size() && ranks[first] < ranks[second];
 }
 
 } // namespace kora
