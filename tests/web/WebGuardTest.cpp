@@ -172,7 +172,11 @@ TEST_F(WebTokenTest, AFileThatMayHaveLeakedIsRefusedNotUsed) {
              ::chmod(Path().c_str(), 0600);
          },
          "holds no token"},
-        {"a folder", [&] { std::filesystem::create_directories(Path()); }, "not a file of yours"},
+        {"a folder", [&] { std::filesystem::create_directories(Path()); },
+         "is not a regular file (a folder)"},
+        // Opened as a file is, a named pipe would hold the start up until someone writes.
+        {"a named pipe", [&] { ::mkfifo(Path().c_str(), 0600); },
+         "is not a regular file (a named pipe)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(m_folder.path() + "/Koravia");

@@ -405,6 +405,17 @@ TEST_F(WebProcessTest, CommandLineAndStart) {
     EXPECT_EQ(taken.exitCode, 1);
     EXPECT_NE(taken.err.find("can be read by others"), std::string::npos) << taken.err;
     EXPECT_EQ(taken.out, "");
+
+    // Nor is a named pipe in its place, which no one writes to: refused at once, not waited on.
+    std::filesystem::remove(ConfigFile("Koravia/web-token"));
+    ASSERT_EQ(::mkfifo(ConfigFile("Koravia/web-token").c_str(), 0600), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--token"}, std::vector<std::string>{}}) {
+        taken = test::RunProcess(kWeb, arguments, environment);
+        EXPECT_EQ(taken.exitCode, 1) << ::testing::PrintToString(arguments);
+        EXPECT_NE(taken.err.find("is not a regular file (a named pipe)"), std::string::npos)
+            << taken.err;
+    }
 }
 
 } // namespace
