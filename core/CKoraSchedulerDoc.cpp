@@ -131,6 +131,36 @@ std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventText(const std::string& text,
     return Reader().ReadText(text, name) ? ReaderEvent() : nullptr;
 }
 
+std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventFileQuietly(const std::string& path,
+                                                               Text& failure) {
+    return ReadQuietly([&path](EventFileReader& reader) { return reader.Read(path); }, failure);
+}
+
+std::unique_ptr<CItem> CKoraSchedulerDoc::ReadEventTextQuietly(const std::string& text,
+                                                               const std::string& name,
+                                                               Text& failure) {
+    return ReadQuietly(
+        [&text, &name](EventFileReader& reader) { return reader.ReadText(text, name); }, failure);
+}
+
+std::unique_ptr<CItem>
+CKoraSchedulerDoc::ReadQuietly(const std::function<bool(EventFileReader&)>& read, Text& failure) {
+    EventFileReader& reader = Reader();
+    // Shown again by the next read, whatever this one ends in (memory may run out).
+    struct Quiet {
+        EventFileReader& reader;
+        explicit Quiet(EventFileReader& r) : reader(r) { reader.m_bShowFailures = false; }
+        ~Quiet() { reader.m_bShowFailures = true; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+    } quiet(reader);
+    if (!read(reader)) {
+        failure = reader.Failure();
+        return nullptr;
+    }
+    return ReaderEvent();
+}
+
 std::unique_ptr<CItem> CKoraSchedulerDoc::ReaderEvent() const {
     auto item = std::make_unique<CItem>();
     m_pReader->CopyTo(*item);
@@ -139,11 +169,10 @@ std::unique_ptr<CItem> CKoraSchedulerDoc::ReaderEvent() const {
 }
 
 bool CKoraSchedulerDoc::AddEvent(std::unique_ptr<CItem> item) {
-    for (const auto& existing : m_items) {
-        if (IsSameEvent(*existing, item->m_strStation, item->m_dtStart)) {
-            return false; // already scheduled
-        }
+    if (FindEvent(item->m_strStation, item->m_dtStart) != nullptr) {
+        return false; // already scheduled
     }
+    m_index.Insert(item.get());
     m_items.push_back(std::move(item));
     Changed(ScheduleChange::Kind::added, m_items.back().get());
     SetModifiedFlag();
@@ -162,19 +191,30 @@ bool CKoraSchedulerDoc::CancelEvent(const std::string& station, const std::strin
 }
 
 bool CKoraSchedulerDoc::CancelEventAt(const std::string& station, const COleDateTime& start) {
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (IsSameEvent(**it, station, start)) {
-            NotifyRemoving(**it);
-            m_items.erase(it);
-            Changed(ScheduleChange::Kind::removed, nullptr);
-            // Marked before the refresh: a refresh that fails (the recorder) must not
-            // let the removal be lost at exit.
-            SetModifiedFlag();
-            UpdateAllViews();
-            return true;
+    const CItem* event = FindEvent(station, start);
+    if (event == nullptr) {
+        return false;
+    }
+    RemoveEvent(event);
+    // Marked (by the removal) before the refresh: a refresh that fails (the recorder)
+    // must not let the removal be lost at exit.
+    UpdateAllViews();
+    return true;
+}
+
+const CItem* CKoraSchedulerDoc::FindEvent(const std::string& station,
+                                          const COleDateTime& start) const {
+    const std::vector<const CItem*> found = m_index.Find(station, start);
+    if (found.size() <= 1) {
+        return found.empty() ? nullptr : found.front();
+    }
+    // Duplicates a schedule file brought: the first in the list.
+    for (const auto& item : m_items) {
+        if (std::find(found.begin(), found.end(), item.get()) != found.end()) {
+            return item.get();
         }
     }
-    return false;
+    return nullptr;
 }
 
 CItemArray::iterator CKoraSchedulerDoc::Find(const CItem* item) {
@@ -188,6 +228,7 @@ bool CKoraSchedulerDoc::RemoveEvent(const CItem* item) {
         return false;
     }
     NotifyRemoving(**it);
+    m_index.Erase(it->get());
     m_items.erase(it);
     Changed(ScheduleChange::Kind::removed, nullptr);
     SetModifiedFlag();
@@ -196,10 +237,15 @@ bool CKoraSchedulerDoc::RemoveEvent(const CItem* item) {
 
 void CKoraSchedulerDoc::SetEvents(CItemArray items) {
     m_items = std::move(items);
+    m_index.Clear();
+    for (const auto& item : m_items) {
+        m_index.Insert(item.get());
+    }
     Changed(ScheduleChange::Kind::loaded, nullptr);
 }
 
 void CKoraSchedulerDoc::AppendAsLoaded(std::unique_ptr<CItem> item) {
+    m_index.Insert(item.get());
     m_items.push_back(std::move(item));
     Changed(ScheduleChange::Kind::loaded, nullptr);
 }
@@ -243,7 +289,9 @@ bool CKoraSchedulerDoc::ReplaceEvent(const CItem* item, const CItem& values) {
     if (it == m_items.end()) {
         return false;
     }
+    m_index.Erase(it->get());
     **it = values;
+    m_index.Insert(it->get());
     Changed(ScheduleChange::Kind::edited, it->get());
     SetModifiedFlag();
     return true;

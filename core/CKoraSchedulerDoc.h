@@ -2,6 +2,7 @@
 
 #include "core/CItem.h"
 #include "core/EventFileReader.h"
+#include "core/EventIndex.h"
 #include "core/IMessageSink.h"
 #include "core/IScheduleStorage.h"
 #include "core/IScheduleView.h"
@@ -65,6 +66,11 @@ public:
     // The same for the text of an event file made in memory (NewEvent), by the same
     // reader; `name` stands for the path in what is shown.
     std::unique_ptr<CItem> ReadEventText(const std::string& text, const std::string& name);
+    // Both without showing a failure: null, with `failure` saying why, for a caller that
+    // answers with it (a bus call) or shows it later.
+    std::unique_ptr<CItem> ReadEventFileQuietly(const std::string& path, Text& failure);
+    std::unique_ptr<CItem> ReadEventTextQuietly(const std::string& text, const std::string& name,
+                                                Text& failure);
     // Appends the event unless one with the same station and start is there already;
     // then marks the schedule modified and refreshes. True when it was added.
     bool AddEvent(std::unique_ptr<CItem> item);
@@ -73,6 +79,9 @@ public:
     bool CancelEvent(const std::string& station, const std::string& date, const std::string& time);
     // The same for the event with this station and exactly this start.
     bool CancelEventAt(const std::string& station, const COleDateTime& start);
+    // The first event with this identity (IsSameEvent), null when there is none; in
+    // logarithmic time.
+    const CItem* FindEvent(const std::string& station, const COleDateTime& start) const;
     // Removes this event (found by identity, not by its values) and deletes it, telling
     // the views first. False when it is no longer in the schedule. Marks the schedule
     // modified; the caller refreshes.
@@ -139,6 +148,8 @@ public:
 private:
     EventFileReader& Reader();
     std::unique_ptr<CItem> ReaderEvent() const;
+    std::unique_ptr<CItem> ReadQuietly(const std::function<bool(EventFileReader&)>& read,
+                                       Text& failure);
     void NotifyRemoving(const CItem& item);
     void Changed(ScheduleChange::Kind kind, const CItem* event);
     CItemArray::iterator Find(const CItem* item);
@@ -150,6 +161,7 @@ private:
     bool m_bModified = false;
     std::vector<IScheduleView*> m_views;
     CItemArray m_items;
+    EventIndex m_index; // m_items by identity
     ScheduleChange m_lastChange;
     // The state moves since m_stateMovesFrom, the revision after which no change other than
     // a state move came; bounded, so that a schedule that nobody asks grows nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CItem.h"
+#include "core/Text.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,9 @@ namespace kora {
 
 // The event file reader as the schedule document uses it: Read fills the seven value
 // fields from one event file, shifted by the EPG time offset, or shows why it could
-// not and returns false. After false the fields do not describe one event.
+// not and returns false. After false the fields do not describe one event, and
+// Failure() says why; with m_bShowFailures off nothing is shown, for a caller that
+// answers with the failure itself (a bus call that must not wait for a message box).
 class EventFileReader {
 public:
     virtual ~EventFileReader() = default;
@@ -41,6 +44,13 @@ public:
     // Times in the file are UTC, turned into local time by the time zone's rules instead
     // of the fixed offset; set once, with the offset.
     bool m_bEpgTimesUtc = false;
+    bool m_bShowFailures = true;
+
+    // Why the last read failed; empty after one that succeeded.
+    const Text& Failure() const { return m_failure; }
+
+protected:
+    Text m_failure;
 };
 
 } // namespace kora

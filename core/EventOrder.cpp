@@ -5,7 +5,7 @@
 namespace kora {
 namespace {
 
-int Folded(unsigned char c) {
+int FoldedByte(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
@@ -15,12 +15,20 @@ int Sign(int value) {
 
 } // namespace
 
+std::string EventOrder::Folded(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        c = static_cast<char>(FoldedByte(static_cast<unsigned char>(c)));
+    }
+    return folded;
+}
+
 int EventOrder::CompareFolded(const char* first, std::size_t firstLength, const char* second,
                               std::size_t secondLength) {
     const std::size_t common = firstLength < secondLength ? firstLength : secondLength;
     for (std::size_t i = 0; i < common; ++i) {
-        const int a = Folded(static_cast<unsigned char>(first[i]));
-        const int b = Folded(static_cast<unsigned char>(second[i]));
+        const int a = FoldedByte(static_cast<unsigned char>(first[i]));
+        const int b = FoldedByte(static_cast<unsigned char>(second[i]));
         if (a != b) {
             return a - b;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace kora {
 
@@ -16,6 +18,10 @@ class CItem;
 class EventOrder {
 public:
     static int Compare(const CItem& first, const CItem& second, int column, bool ascending);
+    // A text with its ASCII letters in lower case: two folded texts compare as their bytes
+    // (unsigned, a shorter prefix first) exactly as CompareFolded compares the texts, so a
+    // sort can fold each text once instead of at every comparison.
+    static std::string Folded(std::string_view text);
     // The C library's _stricmp in the "C" locale.
     static int CompareFolded(const char* first, std::size_t firstLength, const char* second,
                              std::size_t secondLength);

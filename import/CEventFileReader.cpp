@@ -412,6 +412,7 @@ bool CEventFileReader::ReadText(const std::string& text, const std::string& name
 template <typename Bytes>
 bool CEventFileReader::ReadFrom(const std::string& path, Bytes bytes) {
     m_strError.clear();
+    m_failure = Text();
     const ParserContext context(xmlNewParserCtxt());
     if (!context) {
         return Failed(MissingParserMessage());
@@ -461,7 +462,10 @@ bool CEventFileReader::Failed(Text message) {
     // The report's bells and tabs, and whatever the file name or the file brought, would
     // show as boxes in a message box: the message is shown as --check-event prints it.
     m_strError = PrintableText::Of(message.English());
-    m_messages.ShowMessage(PrintableText::Of(m_messages.Words(message)));
+    if (m_bShowFailures) {
+        m_messages.ShowMessage(PrintableText::Of(m_messages.Words(message)));
+    }
+    m_failure = std::move(message);
     return false;
 }
 

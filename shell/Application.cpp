@@ -58,7 +58,11 @@ int Application::Run(int argc, char** argv) {
     }
 
     Registration registration(XdgFolders::ApplicationDataFolder(), ProgramPath::Executable());
-    registration.WriteShellRegistration();
+    // A build folder's program is tried, not installed: it registers only when asked to.
+    const bool registers = m_line.registerOnly || !ProgramPath::InBuildFolder();
+    if (registers) {
+        registration.WriteShellRegistration();
+    }
     if (m_line.automation) {
         const int status = RunAutomation();
         TearDown();
@@ -68,7 +72,9 @@ int Application::Run(int argc, char** argv) {
         registration.RemoveAll();
         return 0;
     }
-    registration.WriteClassRegistration();
+    if (registers) {
+        registration.WriteClassRegistration();
+    }
     if (m_line.registerOnly) {
         return 0;
     }
@@ -165,8 +171,12 @@ int Application::RunScheduler() {
     auto profile = std::make_unique<IniProfile>(IniProfile::DefaultPath());
     m_iniProfile = profile.get();
     m_profile = std::move(profile);
-    m_autostart.emplace(AutostartEntry::ForUser(ProgramPath::Executable()));
-    BuildEngine(*m_profile, &*m_autostart);
+    // The autostart entry would start a build folder's program at every login, long after
+    // it was tried: only an installed program writes (or removes) it.
+    if (!ProgramPath::InBuildFolder()) {
+        m_autostart.emplace(AutostartEntry::ForUser(ProgramPath::Executable()));
+    }
+    BuildEngine(*m_profile, m_autostart ? &*m_autostart : nullptr);
     const Text damaged = m_engine->OpenSchedule(XdgFolders::ScheduleFilePath());
     m_engine->SaveChangesAfter(ScheduleEngine::kSaveDelay);
     if (!PutOnBus()) {

@@ -105,6 +105,8 @@ const OptionRow kOptions[] = {
      [](CommandLine& line, const std::string&) { return line.headless = true; }},
     {"--json", CommandLine::run, Takes::nothing, nullptr, 0, false, nullptr,
      [](CommandLine& line, const std::string&) { return line.json = true; }},
+    {"--guide-time", CommandLine::run, Takes::nothing, nullptr, 0, false, nullptr,
+     [](CommandLine& line, const std::string&) { return line.guideTime = true; }},
     {"--journal", CommandLine::journal, Takes::nothing, nullptr, 0, false, nullptr, Nothing},
     {"--next-wakeup", CommandLine::nextWakeup, Takes::nothing, nullptr, 0, false, nullptr, Nothing},
     {"--test-wake", CommandLine::testWake, Takes::value, "a number of seconds", 0, false, nullptr,
@@ -250,19 +252,32 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             break;
         }
         case Takes::words: {
-            if (arguments.size() - i - 1 < row->words) {
-                line.error = option.name + " needs " + row->what;
-                return line;
+            // Taken as they stand, but for --guide-time, which may stand among them
+            // (--cancel --guide-time STATION ...).
+            std::vector<std::string>& words = line.*(row->wordsInto);
+            words.clear();
+            std::size_t next = i + 1;
+            const auto take = [&](bool optional) {
+                while (next < arguments.size() && Lower(arguments[next]) == "--guide-time") {
+                    line.guideTime = true;
+                    ++next;
+                }
+                if (next >= arguments.size() || (optional && arguments[next].rfind("--", 0) == 0)) {
+                    return false;
+                }
+                words.push_back(arguments[next++]);
+                return true;
+            };
+            for (std::size_t word = 0; word < row->words; ++word) {
+                if (!take(false)) {
+                    line.error = option.name + " needs " + row->what;
+                    return line;
+                }
             }
-            std::size_t count = row->words;
-            if (row->oneMore && i + 1 + count < arguments.size() &&
-                arguments[i + 1 + count].rfind("--", 0) != 0) {
-                ++count;
+            if (row->oneMore) {
+                take(true);
             }
-            (line.*(row->wordsInto))
-                .assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                        arguments.begin() + static_cast<std::ptrdiff_t>(i + 1 + count));
-            i += count;
+            i = next - 1;
             break;
         }
         }
@@ -272,6 +287,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     }
     if (line.json && line.mode != dump && line.mode != list && line.mode != journal) {
         line.error = "--json goes with --dump, --list or --journal";
+    } else if (line.guideTime && line.mode != add && line.mode != cancel) {
+        line.error = "--guide-time goes with --add or --cancel";
     } else if (offsetGiven && line.mode != checkEvent) {
         line.error = "--offset goes with --check-event";
     } else if (line.headless && line.mode != run) {
@@ -309,12 +326,15 @@ std::string CommandLine::Usage() {
            "                        its last caller has left\n"
            "  --list [--json]       print the running scheduler's events\n"
            "  --cancel STATION DATE TIME\n"
-           "                        withdraw an event from the running scheduler (DATE as\n"
-           "                        YYYYMMDD, TIME as HH:MM, both as the event file has them)\n"
+           "                        withdraw an event from the running scheduler: the one\n"
+           "                        of STATION that starts at DATE (YYYYMMDD) TIME (HH:MM),\n"
+           "                        local time, as --list shows it\n"
            "  --add STATION DATE TIME END-DATE END-TIME TSID,SID TITLE [DESCRIPTION]\n"
-           "                        add an event to the running scheduler, as an event file\n"
-           "                        with these values would (dates and times as --cancel\n"
-           "                        takes them; TSID,SID the channel's two numbers)\n"
+           "                        add an event to the running scheduler (dates and times\n"
+           "                        as --cancel takes them; TSID,SID the channel's two\n"
+           "                        numbers), checked as an event file would be\n"
+           "  --guide-time          with --add or --cancel: the dates and times are\n"
+           "                        programme-guide times, as an event file has them\n"
            "  --journal [--json]    print the recordings that were missed, failed or were\n"
            "                        interrupted by sleep or shutdown, oldest first\n"
            "  --next-wakeup         print when the running scheduler needs the computer\n"

@@ -38,6 +38,7 @@ struct CommandLine {
 
     Mode mode = run;
     bool json = false;
+    bool guideTime = false; // --add and --cancel take the event file's programme-guide times
     bool headless = false;
     bool trayMode = false;
     bool automation = false;                    // -Embedding, -Automation
@@ -45,7 +46,9 @@ struct CommandLine {
     bool unregister = false;                    // -Unregister, -Unregserver
     std::int32_t epgOffset = kDefaultEpgOffset; // --offset H, hours
     std::vector<std::string> files;             // FILE words, in order
-    std::vector<std::string> cancelArguments;   // --cancel STATION DATE TIME
+    // --cancel STATION DATE TIME, local wall-clock time (programme-guide time with
+    // --guide-time).
+    std::vector<std::string> cancelArguments;
     // --add STATION DATE TIME END-DATE END-TIME TSID,SID TITLE [DESCRIPTION]: seven or
     // eight values.
     std::vector<std::string> addArguments;

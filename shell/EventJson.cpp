@@ -26,12 +26,18 @@ std::string EventJson::Event(const CItem& item, bool withStatus) {
 namespace {
 
 template <typename Events>
-std::string ScheduleOf(const Events& items) {
+std::string ScheduleOf(const Events& items, const EventOutcomes* outcomes) {
     std::string json = "{\"events\":[";
     const char* separator = "";
     for (const auto& item : items) {
         json += separator;
         json += EventJson::Event(*item, true);
+        if (const EventOutcomes::Outcome* outcome =
+                outcomes != nullptr ? outcomes->Of(*item) : nullptr) {
+            json.pop_back(); // the object's "}"
+            json += ",\"outcome\":" + JsonText::Quote(outcome->kind) +
+                    ",\"reason\":" + JsonText::Quote(outcome->reason) + "}";
+        }
         separator = ",";
     }
     return json + "]}";
@@ -40,11 +46,12 @@ std::string ScheduleOf(const Events& items) {
 } // namespace
 
 std::string EventJson::Schedule(const CItemArray& items) {
-    return ScheduleOf(items);
+    return ScheduleOf(items, nullptr);
 }
 
-std::string EventJson::Schedule(const std::vector<const CItem*>& items) {
-    return ScheduleOf(items);
+std::string EventJson::Schedule(const std::vector<const CItem*>& items,
+                                const EventOutcomes* outcomes) {
+    return ScheduleOf(items, outcomes);
 }
 
 } // namespace kora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CItem.h"
+#include "core/EventOutcomes.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,10 @@ public:
     // {"events":[...]}, each event with its status: the schedule as --dump --json and
     // the bus's ListEvents give it.
     static std::string Schedule(const CItemArray& items);
-    static std::string Schedule(const std::vector<const CItem*>& items);
+    // With `outcomes`, an event whose outcome is known carries it: "outcome" ("recorded",
+    // "failed", ...) and "reason" beside it.
+    static std::string Schedule(const std::vector<const CItem*>& items,
+                                const EventOutcomes* outcomes = nullptr);
 };
 
 } // namespace kora

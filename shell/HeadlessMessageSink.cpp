@@ -1,5 +1,6 @@
 #include "shell/HeadlessMessageSink.h"
 
+#include "core/Utf8.h"
 #include "shell/TranslatedText.h"
 #include "shell/cli/ConsoleText.h"
 
@@ -31,6 +32,12 @@ std::string HeadlessMessageSink::OneLine(const std::string& text) {
         }
         line = line.substr(first, line.find_last_not_of(' ') - first + 1);
         joined += (joined.empty() ? "" : "; ") + line;
+    }
+    // A message may quote whatever a file or a caller brought: one line stays readable.
+    if (joined.size() > kLongestLine) {
+        const std::size_t whole = joined.size();
+        joined.resize(Utf8::CutBefore(joined, kLongestLine));
+        joined += "... (" + std::to_string(whole) + " bytes)";
     }
     return joined;
 }

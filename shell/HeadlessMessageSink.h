@@ -34,7 +34,9 @@ public:
     // Writes the counts of repeats now, the windows still open included.
     void Flush();
 
+    // The text on one line, at most kLongestLine bytes of it (then "... (N bytes)").
     static std::string OneLine(const std::string& text);
+    static constexpr std::size_t kLongestLine = 2000;
 
 private:
     struct Shown {

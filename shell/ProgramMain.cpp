@@ -39,9 +39,10 @@ int ProgramMain::Run(int argc, char** argv, WindowsFactory windows) {
     case CommandLine::cancel:
         return line.mode == CommandLine::list
                    ? ClientCommands::List(line.json, std::cout, std::cerr)
-                   : ClientCommands::Cancel(line.cancelArguments, std::cout, std::cerr);
+                   : ClientCommands::Cancel(line.cancelArguments, line.guideTime, std::cout,
+                                            std::cerr);
     case CommandLine::add:
-        return ClientCommands::Add(line.addArguments, std::cout, std::cerr);
+        return ClientCommands::Add(line.addArguments, line.guideTime, std::cout, std::cerr);
     case CommandLine::nextWakeup:
         return ClientCommands::NextWakeup(std::cout, std::cerr);
     case CommandLine::journal:

@@ -12,6 +12,10 @@ std::string ProgramPath::Executable() {
                       : std::string("KoraScheduler");
 }
 
+bool ProgramPath::InBuildFolder() {
+    return ::access((Folder() + "/CMakeCache.txt").c_str(), F_OK) == 0;
+}
+
 std::string ProgramPath::Folder() {
     const std::string path = Executable();
     const auto slash = path.rfind('/');

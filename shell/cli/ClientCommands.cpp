@@ -1,13 +1,18 @@
 #include "shell/cli/ClientCommands.h"
 
 #include "core/CItem.h"
+#include "core/SYSTEMTIME.h"
 #include "shell/cli/ConsoleText.h"
 #include "shell/cli/ScheduleDump.h"
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/launch/SdBus.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +28,8 @@ void Say(std::ostream& err, const std::string& text) {
 // One call to the running scheduler, never starting one. The reply, or nothing after
 // saying why.
 sd_bus_message* Ask(SdBus& bus, const char* interface, const char* method,
-                    const std::vector<std::string>& texts, std::ostream& err) {
+                    const std::vector<std::string>& texts, std::ostream& err,
+                    const std::function<int(sd_bus_message*)>& more = {}) {
     if (bus.get() == nullptr) {
         Say(err, "cannot reach the D-Bus session bus");
         return nullptr;
@@ -35,6 +41,9 @@ sd_bus_message* Ask(SdBus& bus, const char* interface, const char* method,
         if (result >= 0) {
             result = sd_bus_message_append(call, "s", text.c_str());
         }
+    }
+    if (result >= 0 && more) {
+        result = more(call);
     }
     if (result < 0) {
         sd_bus_message_unref(call);
@@ -54,10 +63,9 @@ sd_bus_message* Ask(SdBus& bus, const char* interface, const char* method,
 }
 
 // A call whose answer is yes or no: 0 for yes; for no, `no` is said and 1 returned.
-int AskYesNo(const char* interface, const char* method, const std::vector<std::string>& texts,
-             std::ostream& err, const std::string& no) {
-    SdBus bus;
-    sd_bus_message* reply = Ask(bus, interface, method, texts, err);
+// The answer of a call whose answer is yes or no: 0 for yes; for no, `no` is said and 1
+// returned.
+int Answer(sd_bus_message* reply, std::ostream& err, const std::string& no) {
     if (reply == nullptr) {
         return 1;
     }
@@ -73,6 +81,12 @@ int AskYesNo(const char* interface, const char* method, const std::vector<std::s
         return 1;
     }
     return 0;
+}
+
+int AskYesNo(const char* interface, const char* method, const std::vector<std::string>& texts,
+             std::ostream& err, const std::string& no) {
+    SdBus bus;
+    return Answer(Ask(bus, interface, method, texts, err), err, no);
 }
 
 COleDateTime DateTimeOf(const QJsonValue& value) {
@@ -138,33 +152,191 @@ int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
                                   .value(QLatin1String("events"))
                                   .toArray();
     std::size_t number = 0;
-    for (const QJsonValue& event : events) {
-        out << ScheduleDump::Line(++number, EventOf(event.toObject())) << "\n";
+    for (const QJsonValue& value : events) {
+        const QJsonObject event = value.toObject();
+        out << ScheduleDump::Line(++number, EventOf(event));
+        // What became of its recording, once known.
+        if (const QString outcome = event.value(QLatin1String("outcome")).toString();
+            !outcome.isEmpty()) {
+            const QString reason = event.value(QLatin1String("reason")).toString();
+            out << " | " << ConsoleText::Printable(outcome.toStdString());
+            if (!reason.isEmpty()) {
+                out << ": " << ConsoleText::Printable(reason.toStdString());
+            }
+        }
+        out << "\n";
     }
     return ConsoleText::Finish(out, err);
 }
 
-int ClientCommands::Cancel(const std::vector<std::string>& arguments, std::ostream& out,
-                           std::ostream& err) {
-    (void)out;
-    return AskYesNo(SchedulerBusNames::kCancelInterface, "CancelEvent", arguments, err,
-                    "no event of \"" + arguments[0] + "\" starts at " + arguments[1] + " " +
-                        arguments[2] + " in the schedule");
+namespace {
+
+// A date as YYYYMMDD or YYYY-MM-DD, the way an event file or --list writes it: the eight
+// digits, or nothing.
+std::optional<std::string> DateDigits(const std::string& text) {
+    std::string digits;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (!(c == '-' && (i == 4 || i == 7) && text.size() == 10)) {
+            return std::nullopt;
+        }
+    }
+    return digits.size() == 8 ? std::optional<std::string>(digits) : std::nullopt;
 }
 
-int ClientCommands::Add(const std::vector<std::string>& arguments, std::ostream& out,
-                        std::ostream& err) {
+// A time as HH:MM, or HH:MM:SS as --list writes it; the seconds, if any, must be 00 for an
+// addition (events start at whole minutes).
+struct TimeText {
+    std::string minute; // HH:MM
+    int second = -1;    // -1: none given
+};
+
+std::optional<TimeText> TimeOf(const std::string& text) {
+    const auto digits = [&text](std::size_t at) {
+        return text.size() >= at + 2 && text[at] >= '0' && text[at] <= '9' && text[at + 1] >= '0' &&
+               text[at + 1] <= '9';
+    };
+    if ((text.size() != 5 && text.size() != 8) || !digits(0) || text[2] != ':' || !digits(3) ||
+        (text.size() == 8 && (text[5] != ':' || !digits(6)))) {
+        return std::nullopt;
+    }
+    TimeText time{text.substr(0, 5)};
+    if (text.size() == 8) {
+        time.second = (text[6] - '0') * 10 + (text[7] - '0');
+    }
+    return time;
+}
+
+// "YYYYMMDD HH:MM" and the seconds of a listed start, as --list shows it.
+std::optional<std::pair<std::string, int>> ListedMinute(const COleDateTime& start) {
+    SYSTEMTIME parts;
+    if (!start.GetAsSystemTime(parts)) {
+        return std::nullopt;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u %02u:%02u", parts.wYear, parts.wMonth,
+                  parts.wDay, parts.wHour, parts.wMinute);
+    return std::make_pair(std::string(text), static_cast<int>(parts.wSecond));
+}
+
+int CancelGuideTime(const std::vector<std::string>& arguments, std::ostream& err) {
+    return AskYesNo(SchedulerBusNames::kCancelInterface, "CancelEvent", arguments, err,
+                    "no event of \"" + arguments[0] + "\" starts at " + arguments[1] + " " +
+                        arguments[2] + " (programme-guide time) in the schedule");
+}
+
+} // namespace
+
+int ClientCommands::Cancel(const std::vector<std::string>& arguments, bool guideTime,
+                           std::ostream& out, std::ostream& err) {
+    (void)out;
+    if (guideTime) {
+        return CancelGuideTime(arguments, err);
+    }
+    const std::string& station = arguments[0];
+    const auto date = DateDigits(arguments[1]);
+    const auto time = TimeOf(arguments[2]);
+    if (!date || !time) {
+        Say(err, "--cancel takes the date as YYYYMMDD and the time as HH:MM, as --list shows "
+                 "them, not '" +
+                     arguments[1] + " " + arguments[2] + "'");
+        return 2;
+    }
+    // The event whose start --list shows at that minute: the listing's own start then
+    // names it exactly, whatever the programme-guide settings were when it came.
+    SdBus bus;
+    sd_bus_message* reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "ListEvents", {}, err);
+    if (reply == nullptr) {
+        return 1;
+    }
+    const char* read = nullptr;
+    const int result = sd_bus_message_read(reply, "s", &read);
+    const std::string text = result >= 0 && read != nullptr ? read : "";
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
+    const std::string wanted = *date + " " + time->minute;
+    const QJsonArray events = QJsonDocument::fromJson(QByteArray::fromStdString(text))
+                                  .object()
+                                  .value(QLatin1String("events"))
+                                  .toArray();
+    std::optional<COleDateTime> start;
+    for (const QJsonValue& value : events) {
+        const CItem event = EventOf(value.toObject());
+        const auto listed = ListedMinute(event.m_dtStart);
+        if (event.m_strStation == station && listed && listed->first == wanted &&
+            (time->second < 0 || time->second == listed->second)) {
+            start = event.m_dtStart;
+            break;
+        }
+    }
+    const std::string no = "no event of \"" + station + "\" starts at " + arguments[1] + " " +
+                           arguments[2] +
+                           " in the schedule (times as --list shows them; --guide-time takes "
+                           "an event file's)";
+    if (!start) {
+        Say(err, no);
+        return 1;
+    }
+    reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "RemoveEvent", {}, err,
+                [&station, &start](sd_bus_message* call) {
+                    return sd_bus_message_append(call, "sd", station.c_str(), start->m_dt);
+                });
+    return Answer(reply, err, no);
+}
+
+int ClientCommands::Add(const std::vector<std::string>& arguments, bool guideTime,
+                        std::ostream& out, std::ostream& err) {
     std::vector<std::string> values = arguments;
     values.resize(8); // no description: an empty one
-    std::string no = "an event of \"";
-    no += values[0];
-    no += "\" starting at ";
-    no += values[1];
-    no += ' ';
-    no += values[2];
-    no += " is in the schedule already";
-    (void)out;
-    return AskYesNo(SchedulerBusNames::kScheduleInterface, "AddEvent", values, err, no);
+    if (guideTime) {
+        std::string no = "an event of \"";
+        no += values[0];
+        no += "\" starting at ";
+        no += values[1];
+        no += ' ';
+        no += values[2];
+        no += " (programme-guide time) is in the schedule already";
+        (void)out;
+        return AskYesNo(SchedulerBusNames::kScheduleInterface, "AddEvent", values, err, no);
+    }
+    // The dates and times as --list writes them are taken too (2026-12-18, 20:15:00).
+    for (const std::size_t i : {std::size_t{1}, std::size_t{3}}) {
+        if (const auto date = DateDigits(values[i])) {
+            values[i] = *date;
+        }
+    }
+    for (const std::size_t i : {std::size_t{2}, std::size_t{4}}) {
+        if (const auto time = TimeOf(values[i]); time && time->second <= 0) {
+            values[i] = time->minute;
+        }
+    }
+    SdBus bus;
+    sd_bus_message* reply =
+        Ask(bus, SchedulerBusNames::kScheduleInterface, "AddLocalEvent", values, err);
+    if (reply == nullptr) {
+        return 1;
+    }
+    const char* outcome = nullptr;
+    const char* message = nullptr;
+    const int result = sd_bus_message_read(reply, "ss", &outcome, &message);
+    const std::string kind = result >= 0 && outcome != nullptr ? outcome : "";
+    const std::string words = result >= 0 && message != nullptr ? message : "";
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return 1;
+    }
+    if (kind != "added") {
+        Say(err, words);
+        return 1;
+    }
+    out << words << "\n";
+    return ConsoleText::Finish(out, err);
 }
 
 } // namespace kora

@@ -16,12 +16,19 @@ namespace kora {
 class ClientCommands {
 public:
     static int List(bool json, std::ostream& out, std::ostream& err);
-    // STATION DATE TIME, as CancelEvent takes them.
-    static int Cancel(const std::vector<std::string>& arguments, std::ostream& out,
+    // STATION DATE TIME: the event of the station whose start --list shows at that minute
+    // (local wall-clock time; DATE YYYYMMDD or YYYY-MM-DD, TIME HH:MM or HH:MM:SS), removed
+    // by the listing's own start. With `guideTime`, the texts go to CancelEvent as they are
+    // (programme-guide time, as an event file has them). Status 2 for a date or time that
+    // is not one.
+    static int Cancel(const std::vector<std::string>& arguments, bool guideTime, std::ostream& out,
                       std::ostream& err);
-    // STATION DATE TIME END-DATE END-TIME TSID,SID TITLE [DESCRIPTION], as AddEvent takes
-    // them.
-    static int Add(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+    // STATION DATE TIME END-DATE END-TIME TSID,SID TITLE [DESCRIPTION] in local wall-clock
+    // time, given to AddLocalEvent; the scheduler's words for the outcome are printed (on
+    // standard error when it was not added). With `guideTime`, given to AddEvent as an
+    // event file's values.
+    static int Add(const std::vector<std::string>& arguments, bool guideTime, std::ostream& out,
+                   std::ostream& err);
     // The running scheduler's NextWakeup property, seconds since 1970 UTC (0: none).
     static int NextWakeup(std::ostream& out, std::ostream& err);
 };

@@ -23,20 +23,27 @@ void ApplicationAdaptor::Activate(const QVariantMap&) {
 
 void ApplicationAdaptor::Open(const QStringList& uris, const QVariantMap&) {
     m_service.NoteCaller(Call().message().service());
+    // The files are queued before the acknowledgement (a later call finds them) and read
+    // after it.
+    QStringList refused;
+    for (const QString& uri : uris) {
+        if (const auto path = LocalPath(uri)) {
+            m_service.Engine().QueueImport(*path);
+        } else {
+            refused << uri;
+        }
+    }
     Call().setDelayedReply(true);
     Call().connection().send(Call().message().createReply());
     QMetaObject::invokeMethod(
         this,
-        [this, uris] {
-            for (const QString& uri : uris) {
-                if (const auto path = LocalPath(uri)) {
-                    m_service.Engine().ImportEventFile(*path);
-                } else {
-                    m_service.Messages().ShowMessage(
-                        tr("%1: only files on this computer can be opened.")
-                            .arg(uri.left(200))
-                            .toStdString());
-                }
+        [this, refused] {
+            m_service.Engine().CarryOutQueuedImports();
+            for (const QString& uri : refused) {
+                m_service.Messages().ShowMessage(
+                    tr("%1: only files on this computer can be opened.")
+                        .arg(uri.left(200))
+                        .toStdString());
             }
         },
         Qt::QueuedConnection);

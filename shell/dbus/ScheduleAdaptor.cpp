@@ -1,5 +1,6 @@
 #include "shell/dbus/ScheduleAdaptor.h"
 
+#include "core/PrintableText.h"
 #include "shell/EventJson.h"
 #include "shell/cli/JournalCommand.h"
 #include "shell/dbus/BusArguments.h"
@@ -106,28 +107,32 @@ bool ScheduleAdaptor::ReadJournal(QString& why) {
     return true;
 }
 
-bool ScheduleAdaptor::AddEvent(const QString& station, const QString& date, const QString& time,
-                               const QString& endDate, const QString& endTime,
-                               const QString& rfChannel, const QString& title,
-                               const QString& description) {
-    m_service.NoteCaller(Call().message().service());
-    NewEvent event;
-    const struct {
-        const QString& given;
-        std::string& value;
-    } values[] = {{station, event.station}, {date, event.startDate},
-                  {time, event.startTime},  {endDate, event.endDate},
-                  {endTime, event.endTime}, {rfChannel, event.rfChannel},
-                  {title, event.title},     {description, event.description}};
-    for (const auto& value : values) {
-        const auto text = BusArguments::Text(value.given);
+bool ScheduleAdaptor::EventTexts(const QString (&given)[8], NewEvent& event) {
+    std::string* const values[] = {&event.station, &event.startDate,  &event.startTime,
+                                   &event.endDate, &event.endTime,    &event.rfChannel,
+                                   &event.title,   &event.description};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto text = BusArguments::Text(given[i]);
         if (!text) {
             Call().sendErrorReply(
                 QDBusError::InvalidArgs,
                 QStringLiteral("An argument is longer than any event file's value."));
             return false;
         }
-        value.value = *text;
+        *values[i] = *text;
+    }
+    return true;
+}
+
+bool ScheduleAdaptor::AddEvent(const QString& station, const QString& date, const QString& time,
+                               const QString& endDate, const QString& endTime,
+                               const QString& rfChannel, const QString& title,
+                               const QString& description) {
+    m_service.NoteCaller(Call().message().service());
+    NewEvent event;
+    if (!EventTexts({station, date, time, endDate, endTime, rfChannel, title, description},
+                    event)) {
+        return false;
     }
     try {
         const ScheduleEngine::NewEventOutcome outcome = m_service.Engine().AddNewEvent(event);
@@ -143,13 +148,55 @@ bool ScheduleAdaptor::AddEvent(const QString& station, const QString& date, cons
     }
 }
 
+QString ScheduleAdaptor::Verdict(const std::function<ScheduleEngine::NewEventOutcome()>& add,
+                                 QString& message) {
+    try {
+        const ScheduleEngine::NewEventOutcome outcome = add();
+        message = QString::fromStdString(PrintableText::Of(outcome.message.English()));
+        switch (outcome.kind) {
+        case ScheduleEngine::NewEventOutcome::added:
+            return QStringLiteral("added");
+        case ScheduleEngine::NewEventOutcome::alreadyScheduled:
+            return QStringLiteral("alreadyScheduled");
+        case ScheduleEngine::NewEventOutcome::refused:
+            break;
+        }
+        return QStringLiteral("refused");
+    } catch (const std::exception& error) {
+        Call().sendErrorReply(QDBusError::Failed, QString::fromStdString(error.what()));
+        return {};
+    }
+}
+
+QString ScheduleAdaptor::AddLocalEvent(const QString& station, const QString& date,
+                                       const QString& time, const QString& endDate,
+                                       const QString& endTime, const QString& rfChannel,
+                                       const QString& title, const QString& description,
+                                       QString& message) {
+    m_service.NoteCaller(Call().message().service());
+    NewEvent event;
+    if (!EventTexts({station, date, time, endDate, endTime, rfChannel, title, description},
+                    event)) {
+        return {};
+    }
+    return Verdict([this, &event] { return m_service.Engine().AddLocalEvent(event); }, message);
+}
+
+QString ScheduleAdaptor::AddEventFile(const QByteArray& file, QString& message) {
+    m_service.NoteCaller(Call().message().service());
+    // The reader refuses what is too large for an event file, in its own words.
+    return Verdict(
+        [this, &file] { return m_service.Engine().AddEventFile(file.toStdString(), "The file"); },
+        message);
+}
+
 QString ScheduleAdaptor::Listing() {
     const std::uint64_t revision = m_service.Engine().Revision();
     if (!m_listing || m_listingRevision != revision) {
         // As the schedule will stand: a cancel that was answered true is not undone by a
         // list taken while its removal waits behind the recorder.
-        m_listing =
-            QString::fromStdString(EventJson::Schedule(m_service.Engine().EventsAsTheyWillStand()));
+        m_listing = QString::fromStdString(EventJson::Schedule(
+            m_service.Engine().EventsAsTheyWillStand(), &m_service.Engine().Outcomes()));
         m_listingRevision = revision;
     }
     return *m_listing;

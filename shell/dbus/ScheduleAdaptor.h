@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/NewEvent.h"
 #include "shell/dbus/BusObject.h"
+#include "shell/engine/ScheduleEngine.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,10 +64,27 @@ public slots:
     bool AddEvent(const QString& station, const QString& date, const QString& time,
                   const QString& endDate, const QString& endTime, const QString& rfChannel,
                   const QString& title, const QString& description);
+    // The same with local wall-clock dates and times (YYYYMMDD, HH:MM), the times the list
+    // shows, and with the scheduler's verdict as the answer: `outcome` "added",
+    // "alreadyScheduled" or "refused", `message` an English sentence that says which (for
+    // a refusal, why). Only a text longer than any event file's value is an error
+    // (org.freedesktop.DBus.Error.InvalidArgs).
+    QString AddLocalEvent(const QString& station, const QString& date, const QString& time,
+                          const QString& endDate, const QString& endTime, const QString& rfChannel,
+                          const QString& title, const QString& description, QString& message);
+    // An event file's bytes (a page's upload), read by the scheduler's own import reader
+    // and added as New Event adds, answered with the verdict as AddLocalEvent is: a file
+    // the reader refuses is "refused" with the reader's words. Answered at once, also while
+    // the recorder is being called (the event is then added right after, and "added").
+    QString AddEventFile(const QByteArray& file, QString& message);
 
 private:
     // The call being served.
     QDBusContext& Call() { return BusObject::ContextOf(this); }
+    // The eight texts of an event into `event`; false after an error reply.
+    bool EventTexts(const QString (&given)[8], NewEvent& event);
+    // The verdict's words for the bus; an exception is the error reply.
+    QString Verdict(const std::function<ScheduleEngine::NewEventOutcome()>& add, QString& message);
     // The answers for the schedule as it stands now.
     QString Listing();
     QString ConflictsText();

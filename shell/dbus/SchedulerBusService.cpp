@@ -7,6 +7,7 @@
 #include "shell/dbus/PacedReplies.h"
 #include "shell/dbus/ScheduleAdaptor.h"
 #include "shell/dbus/SystemAdaptor.h"
+#include "shell/engine/ScheduleEngine.h"
 #include "shell/launch/SchedulerBusNames.h"
 #include "shell/reliability/AwakeGuard.h"
 
@@ -106,6 +107,11 @@ void SchedulerBusService::SetReliability(const ConflictWatch* conflicts, AwakeGu
                 m_connection.send(changed);
             });
     }
+}
+
+void SchedulerBusService::NoteCaller(const QString& uniqueName) {
+    m_engine.CarryOutQueuedImports();
+    emit callerSeen(uniqueName);
 }
 
 qint64 SchedulerBusService::NextWakeup() const {

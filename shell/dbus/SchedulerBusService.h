@@ -41,8 +41,9 @@ public:
     const QDBusConnection& Connection() const { return m_connection; }
     IMessageSink& Messages() { return m_messages; }
     bool TrayMode() const { return m_trayMode; }
-    // Every call the adaptors serve passes its sender here.
-    void NoteCaller(const QString& uniqueName) { emit callerSeen(uniqueName); }
+    // Every call the adaptors serve passes its sender here. Files handed over by earlier
+    // calls are read first: a call sees what the calls before it did.
+    void NoteCaller(const QString& uniqueName);
     void RequestActivation() { emit activateRequested(); }
     // Where answers as large as the schedule wait for their turn.
     PacedReplies& Replies() { return *m_replies; }

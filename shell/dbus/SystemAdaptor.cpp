@@ -15,11 +15,22 @@ SystemAdaptor::SystemAdaptor(QObject* object, SchedulerBusService& service)
 
 void SystemAdaptor::Execute(const QString& command) {
     m_service.NoteCaller(Call().message().service());
+    ScheduleEngine& engine = m_service.Engine();
+    std::string text = command.toStdString();
+    // Queued before the acknowledgement, so that whatever the caller asks next finds the
+    // file; read after it, as the open command has it (the import may show a message).
+    const bool queued = engine.QueueCommand(text);
     Call().setDelayedReply(true);
     Call().connection().send(Call().message().createReply());
-    // Carried out after this call has returned; the import may show a message.
     QMetaObject::invokeMethod(
-        this, [this, text = command.toStdString()] { m_service.Engine().ExecuteCommand(text); },
+        this,
+        [&engine, queued, text = std::move(text)] {
+            if (queued) {
+                engine.CarryOutQueuedImports();
+            } else {
+                engine.ExecuteCommand(text); // tells why it opens nothing
+            }
+        },
         Qt::QueuedConnection);
 }
 

@@ -53,6 +53,15 @@ std::vector<const CItem*> PendingChanges::Foresee(const CKoraSchedulerDoc& doc,
     return events;
 }
 
+bool PendingChanges::Foresees(const CKoraSchedulerDoc& doc, const std::string& station,
+                              const COleDateTime& start) const {
+    if (m_changes.empty()) {
+        return doc.FindEvent(station, start) != nullptr;
+    }
+    std::vector<const CItem*> events = Foresee(doc, true);
+    return FirstMatch(events, station, start) != events.end();
+}
+
 bool PendingChanges::Cancel(const CKoraSchedulerDoc& doc, const std::string& station,
                             const std::string& date, const std::string& time) {
     return CancelAt(doc, station, doc.CancelStart(date, time));

@@ -33,6 +33,10 @@ public:
     // the additions) have been carried out, in document order; the other changes are
     // not foreseen.
     std::vector<const CItem*> Foresee(const CKoraSchedulerDoc& doc, bool additions) const;
+    // Whether the schedule as it will stand, the queued additions included, holds an event
+    // with this identity.
+    bool Foresees(const CKoraSchedulerDoc& doc, const std::string& station,
+                  const COleDateTime& start) const;
 
     bool Empty() const { return m_changes.empty(); }
     // Carries out every queued change in order and forgets them.

@@ -1,7 +1,9 @@
 #include "shell/engine/ScheduleEngine.h"
 
+#include "core/EpgTimeText.h"
 #include "core/IClock.h"
 #include "core/IMessageSink.h"
+#include "core/PrintableText.h"
 #include "core/Utf8.h"
 #include "shell/automation/OpenCommand.h"
 #include "shell/reliability/EventWords.h"
@@ -81,6 +83,7 @@ bool ScheduleEngine::SaveSchedule() {
 
 bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& date,
                                  const std::string& time) {
+    CarryOutQueuedImports();
     if (m_worker.IsBusy()) {
         const bool removes = m_pending.Cancel(m_doc, station, date, time);
         if (removes) {
@@ -88,10 +91,13 @@ bool ScheduleEngine::CancelEvent(const std::string& station, const std::string& 
         }
         return removes;
     }
-    return m_doc.CancelEvent(station, date, time);
+    const bool removed = m_doc.CancelEvent(station, date, time);
+    SavePending();
+    return removed;
 }
 
 bool ScheduleEngine::RemoveListedEvent(const std::string& station, const COleDateTime& start) {
+    CarryOutQueuedImports();
     if (m_worker.IsBusy()) {
         const bool removes = m_pending.CancelAt(m_doc, station, start);
         if (removes) {
@@ -99,7 +105,9 @@ bool ScheduleEngine::RemoveListedEvent(const std::string& station, const COleDat
         }
         return removes;
     }
-    return m_doc.CancelEventAt(station, start);
+    const bool removed = m_doc.CancelEventAt(station, start);
+    SavePending();
+    return removed;
 }
 
 void ScheduleEngine::Changed() {
@@ -108,20 +116,33 @@ void ScheduleEngine::Changed() {
 }
 
 void ScheduleEngine::ImportEventFile(const std::string& path) {
+    CarryOutQueuedImports();
+    if (Text failure; !ImportEventFile(path, failure)) {
+        m_messages.ShowMessage(PrintableText::Of(m_messages.Words(failure)));
+    }
+}
+
+bool ScheduleEngine::ImportEventFile(const std::string& path, Text& failure) {
     if (path.size() >= kLongestPath) {
         // The system refuses such a name before looking. A caller on the bus may send a
         // megabyte of it: the report names its beginning only, one readable line.
-        m_messages.Show(KORA_TEXT("kora::ScheduleEngine", "%1... (%2 bytes): File name too long")
-                            .Arg(path.substr(0, Utf8::CutBefore(path, kShownPathBytes)))
-                            .Arg(std::to_string(path.size())));
-        return;
+        failure = KORA_TEXT("kora::ScheduleEngine", "%1... (%2 bytes): File name too long")
+                      .Arg(path.substr(0, Utf8::CutBefore(path, kShownPathBytes)))
+                      .Arg(std::to_string(path.size()));
+        return false;
     }
-    if (!m_worker.IsBusy()) {
-        m_doc.ImportEventFile(path);
-    } else if (auto item = m_doc.ReadEventFile(path)) {
-        // Read now, so that a failure is reported at once; added in its turn.
+    // Read now, so that a failure is reported at once; behind the recorder, added in its
+    // turn.
+    std::unique_ptr<CItem> item = m_doc.ReadEventFileQuietly(path, failure);
+    if (!item) {
+        return false;
+    }
+    if (m_worker.IsBusy()) {
         m_pending.Add(std::move(item));
+    } else {
+        m_doc.AddEvent(std::move(item));
     }
+    return true;
 }
 
 ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& event) {
@@ -131,12 +152,63 @@ ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& even
     std::string name = "New event \"";
     name += event.title;
     name += '"';
-    std::unique_ptr<CItem> item = m_doc.ReadEventText(event.FileText(), name);
+    Text failure;
+    std::unique_ptr<CItem> item = m_doc.ReadEventTextQuietly(event.FileText(), name, failure);
     if (!item) {
-        // The reader has shown why (a time the shift takes out of the calendar).
-        return {NewEventOutcome::refused,
-                KORA_TEXT("kora::ScheduleEngine", "The event's times cannot be read.")};
+        // A time the shift takes out of the calendar.
+        return {NewEventOutcome::refused, std::move(failure)};
     }
+    return Admit(std::move(item));
+}
+
+ScheduleEngine::NewEventOutcome ScheduleEngine::AddLocalEvent(const NewEvent& local) {
+    if (Text problem = local.Problem(); !problem.Empty()) {
+        return {NewEventOutcome::refused, std::move(problem)};
+    }
+    // The well-formed local texts in the file's programme-guide time, as the New Event
+    // dialog makes them: the import then turns them back into exactly these local times.
+    NewEvent event = local;
+    const auto guideTexts = [this](const std::string& date,
+                                   const std::string& time) -> std::optional<EpgTimeText::Texts> {
+        return EpgTimeText::FromLocal(
+            EpgTimeText::DecimalValue(std::string_view(date).substr(0, 4)),
+            EpgTimeText::DecimalValue(std::string_view(date).substr(4, 2)),
+            EpgTimeText::DecimalValue(std::string_view(date).substr(6, 2)),
+            EpgTimeText::DecimalValue(std::string_view(time).substr(0, 2)),
+            EpgTimeText::DecimalValue(std::string_view(time).substr(3, 2)),
+            m_doc.ImportOffsetHours(), m_doc.ImportTimesUtc());
+    };
+    const auto start = guideTexts(local.startDate, local.startTime);
+    const auto end = guideTexts(local.endDate, local.endTime);
+    if (!start || !end) {
+        return {NewEventOutcome::refused,
+                KORA_TEXT("kora::ScheduleEngine",
+                          "The times %1 %2 to %3 %4 cannot be given in programme-guide time.")
+                    .Arg(local.startDate)
+                    .Arg(local.startTime)
+                    .Arg(local.endDate)
+                    .Arg(local.endTime)};
+    }
+    event.startDate = start->date;
+    event.startTime = start->time;
+    event.endDate = end->date;
+    event.endTime = end->time;
+    return AddNewEvent(event);
+}
+
+ScheduleEngine::NewEventOutcome ScheduleEngine::AddEventFile(const std::string& bytes,
+                                                             const std::string& name) {
+    CarryOutQueuedImports();
+    Text failure;
+    std::unique_ptr<CItem> item = m_doc.ReadEventTextQuietly(bytes, name, failure);
+    if (!item) {
+        return {NewEventOutcome::refused, std::move(failure)};
+    }
+    return Admit(std::move(item));
+}
+
+ScheduleEngine::NewEventOutcome ScheduleEngine::Admit(std::unique_ptr<CItem> item) {
+    CarryOutQueuedImports();
     if (!(item->m_dtStart < item->m_dtEnd)) {
         return {NewEventOutcome::refused, Text(NewEvent::kContext, NewEvent::kEndNotAfterStart)};
     }
@@ -146,25 +218,51 @@ ScheduleEngine::NewEventOutcome ScheduleEngine::AddNewEvent(const NewEvent& even
                 KORA_TEXT("kora::ScheduleEngine", "This event is over already: it ended at %1.")
                     .Arg(EventWords::Stamp(item->m_dtEnd))};
     }
-    for (const CItem* existing : EventsAsTheyWillStand()) {
-        if (CKoraSchedulerDoc::IsSameEvent(*existing, item->m_strStation, item->m_dtStart)) {
-            return {NewEventOutcome::alreadyScheduled,
-                    KORA_TEXT("kora::ScheduleEngine",
-                              "An event on %1 starting at %2 is in the schedule already.")
-                        .Arg(item->m_strStation)
-                        .Arg(EventWords::Stamp(item->m_dtStart))};
-        }
+    if (m_pending.Foresees(m_doc, item->m_strStation, item->m_dtStart)) {
+        return {NewEventOutcome::alreadyScheduled,
+                KORA_TEXT("kora::ScheduleEngine",
+                          "An event on %1 starting at %2 is in the schedule already.")
+                    .Arg(item->m_strStation)
+                    .Arg(EventWords::Stamp(item->m_dtStart))};
     }
     Text added = KORA_TEXT("kora::ScheduleEngine", "Added %1.").Arg(EventWords::Describe(*item));
     if (m_worker.IsBusy()) {
         m_pending.Add(std::move(item));
     } else {
         m_doc.AddEvent(std::move(item));
+        SavePending(); // on disk before the caller hears of it
     }
     return {NewEventOutcome::added, std::move(added)};
 }
 
+void ScheduleEngine::QueueImport(std::string path) {
+    m_queuedImports.push_back(std::move(path));
+}
+
+void ScheduleEngine::CarryOutQueuedImports() {
+    if (m_queuedImports.empty()) {
+        return;
+    }
+    while (!m_queuedImports.empty()) {
+        std::string path = std::move(m_queuedImports.front());
+        m_queuedImports.pop_front();
+        // Carried out on behalf of a later call, whose answer must not wait for a message
+        // box: a file that cannot be read is told once this call is done.
+        Text failure;
+        if (!ImportEventFile(path, failure)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, failure = std::move(failure)] {
+                    m_messages.ShowMessage(PrintableText::Of(m_messages.Words(failure)));
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    SavePending();
+}
+
 void ScheduleEngine::ExecuteCommand(const std::string& text) {
+    CarryOutQueuedImports();
     if (const auto path = OpenCommand::Path(text)) {
         if (const auto refusal = OpenCommand::Refusal(*path)) {
             m_messages.Show(*refusal);
@@ -172,6 +270,17 @@ void ScheduleEngine::ExecuteCommand(const std::string& text) {
         }
         ImportEventFile(*path);
     }
+}
+
+bool ScheduleEngine::QueueCommand(const std::string& text) {
+    if (const auto path = OpenCommand::Path(text)) {
+        if (OpenCommand::Refusal(*path)) {
+            return false;
+        }
+        QueueImport(*path);
+        return true;
+    }
+    return false;
 }
 
 void ScheduleEngine::ChangeSchedule(std::function<void(CKoraSchedulerDoc&)> change) {
@@ -240,12 +349,15 @@ void ScheduleEngine::Tick() {
         const COleDateTime start = padding.Start(item->m_dtStart);
         const COleDateTime end = padding.End(item->m_dtEnd);
         const bool late = lastTick != 0 && start < end && (end < tickBefore || end == tickBefore);
+        const bool arrivedThisRun =
+            lastTick == 0 && m_arrivedBeforeFirstTick.count(PostedIdentity(*item)) != 0;
         missed.push_back({*item,
-                          lastTick == 0 ? MissedReason::beforeStart
-                          : late        ? MissedReason::arrivedLate
-                          : slept       ? MissedReason::asleep
-                          : gap         ? MissedReason::heldUp
-                                        : MissedReason::neverActive,
+                          arrivedThisRun  ? MissedReason::arrivedLate
+                          : lastTick == 0 ? MissedReason::beforeStart
+                          : late          ? MissedReason::arrivedLate
+                          : slept         ? MissedReason::asleep
+                          : gap           ? MissedReason::heldUp
+                                          : MissedReason::neverActive,
                           lastTick});
     }
     for (const SchedulerTick::Transition& move : m_moves) {
@@ -285,10 +397,45 @@ void ScheduleEngine::Tick() {
         }
         m_outranked.swap(outranked);
     }
+    m_arrivedBeforeFirstTick.clear();
     if (!missed.empty()) {
         emit eventsMissed(missed);
     }
     emit ticked(seconds);
+}
+
+bool ScheduleEngine::NoteOutcome(const CItem& event, EventOutcomes::Outcome outcome) {
+    const bool failure = outcome.kind != "recorded";
+    if (!m_outcomes.Note(event, outcome)) {
+        return false;
+    }
+    // Outcomes of events long gone are of no use: kept within a bound of the schedule's size.
+    if (m_outcomes.Size() > 2 * m_doc.Items().size() + 64) {
+        m_outcomes.KeepOnly([this](const std::string& station, double start) {
+            return m_doc.FindEvent(station, COleDateTime(start, COleDateTime::valid)) != nullptr;
+        });
+    }
+    if (failure) {
+        m_lastFailure = Failure{RuleCopy(event), std::move(outcome)};
+    } else if (m_lastFailure && CKoraSchedulerDoc::IsSameEvent(
+                                    m_lastFailure->event, event.m_strStation, event.m_dtStart)) {
+        m_lastFailure.reset();
+    }
+    Changed();
+    emit outcomesChanged();
+    return true;
+}
+
+std::optional<ScheduleEngine::Failure> ScheduleEngine::CurrentFailure() const {
+    if (!m_lastFailure) {
+        return std::nullopt;
+    }
+    const CItem* event =
+        m_doc.FindEvent(m_lastFailure->event.m_strStation, m_lastFailure->event.m_dtStart);
+    if (event == nullptr || event->m_nStatus == EventStatus::expired) {
+        return std::nullopt;
+    }
+    return m_lastFailure;
 }
 
 Padding ScheduleEngine::TimePadding() const {
@@ -301,13 +448,22 @@ void ScheduleEngine::SaveChangesAfter(std::chrono::milliseconds delay) {
 }
 
 void ScheduleEngine::SaveSoon() {
-    if (m_saveDelay.count() <= 0 || m_shuttingDown || !m_doc.IsModified()) {
+    if (!m_saveDelay || m_shuttingDown || !m_doc.IsModified()) {
         return;
     }
     // A save already due soon takes this change along; a retry after a failure that is
     // still far off is brought forward.
-    if (!m_saveTimer.isActive() || m_saveTimer.remainingTime() > m_saveDelay.count()) {
-        m_saveTimer.start(m_saveDelay);
+    if (!m_saveTimer.isActive() || m_saveTimer.remainingTime() > m_saveDelay->count()) {
+        m_saveTimer.start(*m_saveDelay);
+    }
+}
+
+void ScheduleEngine::SavePending() {
+    // A save due at once (the changes that came together are made) is made now, so that
+    // a caller's answer follows the save.
+    if (m_saveTimer.isActive() && m_saveDelay && m_saveDelay->count() == 0 && !m_saveFailing) {
+        m_saveTimer.stop();
+        SaveNow();
     }
 }
 
@@ -330,6 +486,13 @@ void ScheduleEngine::SaveNow() {
 }
 
 void ScheduleEngine::OnUpdate() {
+    // An event that comes before the first tick (a file on the command line, one handed
+    // over at once) arrived in this run: if it is over, it arrived late, and the scheduler
+    // was running.
+    if (m_lastTickSeconds == 0 && m_doc.LastChange().kind == ScheduleChange::Kind::added &&
+        m_doc.LastChange().event != nullptr) {
+        m_arrivedBeforeFirstTick.insert(PostedIdentity(*m_doc.LastChange().event));
+    }
     // Every change of the schedule ends in a refresh: the save follows it, and so does
     // whatever was built from the schedule as it stood.
     Changed();
@@ -399,7 +562,20 @@ void ScheduleEngine::StartRecorderPass() {
         if (stopRemoved) {
             CItem removed = m_recordedEvent.value_or(CItem{});
             removed.m_nStatus = EventStatus::off;
+            emit recordingCut(removed); // cancelled, deleted or changed by someone
             events.insert(events.begin(), std::move(removed));
+        }
+    }
+    // The event being recorded turned off before its end: by hand (Turn Off, the Change
+    // Event dialog), not by the clock.
+    if (m_client.IsRecording() && !stopRemoved) {
+        const COleDateTime now = COleDateTime::FromEpochSeconds(m_clock.NowMilliseconds() / 1000);
+        const Padding padding = TimePadding();
+        for (const CItem& event : events) {
+            if (event.m_nStatus == EventStatus::off &&
+                PostedIdentity(event) == m_client.Recorded() && now < padding.End(event.m_dtEnd)) {
+                emit recordingCut(event);
+            }
         }
     }
     if (!posts && !stopRemoved && !(stops && m_client.IsRecording())) {
@@ -424,11 +600,15 @@ void ScheduleEngine::StartRecorderPass() {
 
 void ScheduleEngine::RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent) {
     m_worker.Run(std::move(job), [this, failedEvent](std::optional<std::string> failure) {
-        if (failure && failedEvent) {
+        // A failure about a scheduled event is that event's outcome: told as a notice and
+        // journalled (postFailed), never as a box that waits for a click. Others (a stop
+        // before sleep, the Preview the user waits for) are shown.
+        const bool told = failure && failedEvent;
+        if (told) {
             const auto [event, message] = failedEvent(*failure);
             emit postFailed(event, QString::fromStdString(message));
         }
-        RecorderCallsDone(std::move(failure));
+        RecorderCallsDone(std::move(failure), !told);
     });
     emit recorderBusyChanged(true);
     emit waitingFor(tr(kWaitingForRecorder));
@@ -440,8 +620,8 @@ void ScheduleEngine::Preview(const CItem& event) {
         m_pending.Other([this, copy](CKoraSchedulerDoc&) { Preview(copy); });
         return;
     }
-    RunOnRecorder([this, copy] { m_client.PostEvent(copy); },
-                  [copy](const std::string& failure) { return std::make_pair(copy, failure); });
+    // The user asked and waits: a failure is shown, and is no outcome of the event.
+    RunOnRecorder([this, copy] { m_client.PostEvent(copy); });
 }
 
 void ScheduleEngine::PauseChanged(std::chrono::milliseconds pause) {
@@ -463,7 +643,7 @@ void ScheduleEngine::OptionalChime::Play() {
     }
 }
 
-void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
+void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure, bool show) {
     if (m_shuttingDown) {
         return;
     }
@@ -474,7 +654,7 @@ void ScheduleEngine::RecorderCallsDone(std::optional<std::string> failure) {
     emit waitingFor(QString());
     emit recorderBusyChanged(false);
     NoteRecordedEvent(failure.has_value());
-    if (failure) {
+    if (failure && show) {
         // The recorder's own words are shown as they came, the scheduler's translated.
         m_messages.Show(*failure == CRecorderClient::kNoRecorder
                             ? Text("kora::CRecorderClient", CRecorderClient::kNoRecorder)

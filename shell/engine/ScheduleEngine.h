@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CKoraSchedulerDoc.h"
+#include "core/EventOutcomes.h"
 #include "core/IChime.h"
 #include "core/IScheduleView.h"
 #include "core/NewEvent.h"
@@ -14,6 +15,7 @@
 #include "store/CSfxSettings.h"
 
 #include <climits>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,8 +100,20 @@ public:
     // as a cancel removes: true when it is (or will be, behind the recorder) removed.
     bool RemoveListedEvent(const std::string& station, const COleDateTime& start);
     // A path of kLongestPath bytes or more names no file: it is reported by its first
-    // kShownPathBytes and nothing is read.
+    // kShownPathBytes and nothing is read. A file that cannot be read is shown.
     void ImportEventFile(const std::string& path);
+    // The same, answering with the failure instead of showing it: false, with why.
+    bool ImportEventFile(const std::string& path, Text& failure);
+    // An event file handed over on the bus, queued at once, before the caller is
+    // answered, and read after the answer has gone: right after the call, or before
+    // whatever a later call changes or reads, so that a caller's later call finds it.
+    void QueueImport(std::string path);
+    // The desktop's open command text queued so; false when it opens nothing or its path
+    // is refused (ExecuteCommand then says why).
+    bool QueueCommand(const std::string& text);
+    // Every queued import, in order; a file that cannot be read is told once the call in
+    // progress is done.
+    void CarryOutQueuedImports();
     // What became of an event made in the program: added (or waiting behind the recorder
     // to be), already in the schedule (same station and start), or refused; the message
     // says which in words for the user.
@@ -113,6 +127,14 @@ public:
     // file from a front end would give. Refused besides: an end not after the start, an
     // end that has passed. Nothing is shown; the caller shows the message.
     NewEventOutcome AddNewEvent(const NewEvent& event);
+    // The same with the dates and times as local wall-clock texts (YYYYMMDD, HH:MM), the
+    // times the list shows: turned into the file's programme-guide texts by the import's
+    // own offset and rule.
+    NewEventOutcome AddLocalEvent(const NewEvent& local);
+    // A whole event file's bytes (a page's upload), read by the import's reader and added
+    // as New Event adds: refused with the reader's own words when it cannot be read.
+    // `name` stands for the file in those words.
+    NewEventOutcome AddEventFile(const std::string& bytes, const std::string& name);
     // The desktop's open command text ("[Open(...)]"); other texts are ignored.
     void ExecuteCommand(const std::string& text);
     // A change the windows make (Delete, Turn Off, Change Event).
@@ -129,12 +151,14 @@ public:
     // built from the schedule can be kept until it changes.
     std::uint64_t Revision() const { return m_revision; }
 
-    // Saves a modified schedule this long after a change, so that a crash or a power cut
-    // loses at most that much; the changes within that time make one save. Off until
-    // called: an automation start never saves. A save that fails is told once (until one
-    // succeeds again) and tried again with the next change, and after kSaveRetry.
+    // Saves a modified schedule this long after a change (kSaveDelay: as soon as the
+    // changes that arrive together are made, so that a change a caller was told of
+    // survives a crash or a power cut right after); the changes within that time make one
+    // save. Off until called: an automation start never saves. A save that fails is told
+    // once (until one succeeds again) and tried again with the next change, and after
+    // kSaveRetry.
     void SaveChangesAfter(std::chrono::milliseconds delay);
-    static constexpr std::chrono::milliseconds kSaveDelay{2000};
+    static constexpr std::chrono::milliseconds kSaveDelay{0};
     static constexpr std::chrono::milliseconds kSaveRetry{60000};
 
     // Ending: the clock stops, recorder calls still to come are dropped, and changes
@@ -161,6 +185,19 @@ public:
     std::vector<const CItem*> EventsAsTheyWillStand() const {
         return m_pending.Foresee(m_doc, false);
     }
+    // What became of the events' recordings, once known.
+    const EventOutcomes& Outcomes() const { return m_outcomes; }
+    // Notes what became of an event's recording; false (and nothing changes) when the
+    // event had this outcome already, so that it is told and journalled once. The listing
+    // follows (the revision grows).
+    bool NoteOutcome(const CItem& event, EventOutcomes::Outcome outcome);
+    // The last failure noted (failed, missed, cut short) while its event still counts
+    // (on, active or off): what the status bar and the tray tell beside the recording.
+    struct Failure {
+        CItem event;
+        EventOutcomes::Outcome outcome;
+    };
+    std::optional<Failure> CurrentFailure() const;
     CSfxSettings& Options() { return *m_options; }
     CSfxRecordingOptions& RecordingOptions() { return *m_recordingOptions; }
     // The time the clock adds around every event, as the options stand now.
@@ -181,8 +218,9 @@ public:
     //   (or its clock was set forward);
     // - heldUp: the ticks are far apart while the machine was awake: the scheduler was
     //   stopped or could not run;
-    // - beforeStart: it was over before this start;
-    // - arrivedLate: it was already over when it came (its end was before the tick before);
+    // - beforeStart: it was over before this start (it was in the schedule then);
+    // - arrivedLate: it was already over when it came (its end was before the tick before,
+    //   or it came in this run before the first tick);
     // - recorderBusy: it was active, but ended before the calls to the recorder in
     //   progress let it be posted;
     // - outranked: it was active only while an event later in the list was active too, and
@@ -225,6 +263,11 @@ signals:
     void postFailed(const kora::CItem& event, const QString& message);
     // RecordedEvent has changed.
     void recordingChanged();
+    // An outcome was noted (NoteOutcome).
+    void outcomesChanged();
+    // The recording of this event is being stopped before its end because someone removed,
+    // changed or turned off the event.
+    void recordingCut(const kora::CItem& event);
 
 private:
     // The hourly chime, as long as the PlayChime option is on.
@@ -238,15 +281,17 @@ private:
         ScheduleEngine& m_engine;
     };
 
+    NewEventOutcome Admit(std::unique_ptr<CItem> item);
     void StartRecorderPass();
     void SaveSoon();
     void SaveNow();
+    void SavePending();
     void Changed();
     // The event a failure was about, and the failure's text.
     using FailedEventOf = std::function<std::pair<CItem, std::string>(const std::string&)>;
     void RunOnRecorder(std::function<void()> job, FailedEventOf failedEvent = {});
     void PauseChanged(std::chrono::milliseconds pause);
-    void RecorderCallsDone(std::optional<std::string> failure);
+    void RecorderCallsDone(std::optional<std::string> failure, bool show);
     void NoteRecordedEvent(bool failed);
 
     IMessageSink& m_messages;
@@ -259,9 +304,11 @@ private:
     InterruptibleSleeper m_sleeper;
     CRecorderClient m_client; // its state belongs to the worker thread while it is busy
     PendingChanges m_pending;
+    std::deque<std::string> m_queuedImports;
     SecondTimer m_timer;
     QTimer m_saveTimer;
-    std::chrono::milliseconds m_saveDelay{0}; // 0: changes are saved at exit only
+    // None: changes are saved at exit only.
+    std::optional<std::chrono::milliseconds> m_saveDelay;
     bool m_saveFailing = false;
     std::uint64_t m_revision = 0;
     bool m_refreshAgain = false;
@@ -276,7 +323,11 @@ private:
     // Active events not posted because an event later in the list was active too; pruned
     // at each tick to those still active.
     std::set<std::string> m_outranked;
+    // Events added before the first tick (by identity): over at that tick, they arrived late.
+    std::set<std::string> m_arrivedBeforeFirstTick;
     std::optional<CItem> m_recordedEvent;
+    EventOutcomes m_outcomes;
+    std::optional<Failure> m_lastFailure;
     // The state moves of the last tick (kept for its room).
     std::vector<SchedulerTick::Transition> m_moves;
     bool m_applyingPending = false;

@@ -1,15 +1,23 @@
 #include "shell/reliability/EventWords.h"
 
 #include "core/CItem.h"
+#include "core/Utf8.h"
 
 #include <bit>
 #include <cstdio>
 
 namespace kora {
 
+std::string EventWords::Shortened(const std::string& text) {
+    if (text.size() <= kLongestText) {
+        return text;
+    }
+    return text.substr(0, Utf8::CutBefore(text, kLongestText)) + "...";
+}
+
 std::string EventWords::Describe(const CItem& item) {
-    return item.m_strStation + " \"" + item.m_strTitle + "\" " + Clock(item.m_dtStart) + "-" +
-           Clock(item.m_dtEnd);
+    return Shortened(item.m_strStation) + " \"" + Shortened(item.m_strTitle) + "\" " +
+           Clock(item.m_dtStart) + "-" + Clock(item.m_dtEnd);
 }
 
 std::string EventWords::Clock(const COleDateTime& value) {

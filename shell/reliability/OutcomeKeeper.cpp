@@ -1,8 +1,12 @@
 #include "shell/reliability/OutcomeKeeper.h"
 
 #include "shell/TranslatedText.h"
+#include "shell/cli/JournalCommand.h"
 #include "shell/reliability/AwakeGuard.h"
 #include "shell/reliability/EventWords.h"
+
+#include <map>
+#include <utility>
 
 #include <QCoreApplication>
 
@@ -37,6 +41,8 @@ OutcomeKeeper::OutcomeKeeper(ScheduleEngine& engine, RecordingJournal journal, H
     connect(&engine, &ScheduleEngine::ticked, this, &OutcomeKeeper::Ticked);
     connect(&engine, &ScheduleEngine::eventsMissed, this, &OutcomeKeeper::Missed);
     connect(&engine, &ScheduleEngine::postFailed, this, &OutcomeKeeper::Failed);
+    connect(&engine, &ScheduleEngine::recordingCut, this,
+            [this](const CItem& event) { m_cut.insert(EventWords::Identity(event, false)); });
     connect(&engine, &ScheduleEngine::recordingChanged, this, [this] {
         if (m_engine.RecordedEvent()) {
             m_recorded = m_engine.RecordedEvent();
@@ -55,8 +61,28 @@ RecordingJournal::Entry OutcomeKeeper::EntryOf(const CItem& event, const char* o
             std::move(reason)};
 }
 
+void OutcomeKeeper::TakeOverJournal() {
+    // What the journal says of events still in the schedule, the newest line last: an
+    // outcome known before a restart is shown again, and is not told or noted twice.
+    const JournalCommand::Loaded loaded = JournalCommand::Load(m_journal.Path());
+    if (loaded.entries.empty()) {
+        return;
+    }
+    std::map<std::pair<std::string, std::string>, const RecordingJournal::Entry*> latest;
+    for (const RecordingJournal::Entry& entry : loaded.entries) {
+        latest[{entry.station, entry.start}] = &entry;
+    }
+    for (const auto& item : m_engine.Document().Items()) {
+        const auto it = latest.find({item->m_strStation, EventWords::Stamp(item->m_dtStart)});
+        if (it != latest.end()) {
+            m_engine.NoteOutcome(*item, {it->second->outcome, it->second->reason});
+        }
+    }
+}
+
 QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
     m_nowUtc = nowUtc;
+    TakeOverJournal();
     const std::optional<std::int64_t> last = m_heartbeat.Last(nowUtc);
     m_heartbeat.Beat(nowUtc);
     m_lastBeat = nowUtc;
@@ -77,7 +103,12 @@ QString OutcomeKeeper::StartupSummary(std::int64_t nowUtc) {
             continue;
         }
         m_toldAtStart.insert(EventWords::Identity(*item, false));
-        Append(m_journal, EntryOf(*item, "missed", "the scheduler was not running", nowUtc), *this);
+        const RecordingJournal::Entry entry =
+            EntryOf(*item, "missed", "the scheduler was not running", nowUtc);
+        if (!m_engine.NoteOutcome(*item, {entry.outcome, entry.reason})) {
+            continue; // noted at an earlier start already
+        }
+        Append(m_journal, entry, *this);
         lines << QString::fromStdString(EventWords::Describe(*item));
     }
     if (lines.isEmpty()) {
@@ -96,10 +127,19 @@ void OutcomeKeeper::Ticked(qint64 nowUtc) {
     }
 }
 
+bool OutcomeKeeper::Keep(const RecordingJournal::Entry& entry, const CItem& event) {
+    if (!m_engine.NoteOutcome(event, {entry.outcome, entry.reason})) {
+        return false; // known already: noted and told once
+    }
+    Append(m_journal, entry, *this);
+    return true;
+}
+
 void OutcomeKeeper::Note(const RecordingJournal::Entry& entry, const CItem& event,
                          const QString& summary, const QString& body) {
-    Append(m_journal, entry, *this);
-    emit tell(summary, body, QString::fromStdString(event.m_strStation), event.m_dtStart.m_dt);
+    if (Keep(entry, event)) {
+        emit tell(summary, body, QString::fromStdString(event.m_strStation), event.m_dtStart.m_dt);
+    }
 }
 
 std::string OutcomeKeeper::Reason(ScheduleEngine::MissedReason reason) {
@@ -130,7 +170,7 @@ void OutcomeKeeper::Missed(const std::vector<ScheduleEngine::MissedEvent>& misse
         }
         if (one.reason == ScheduleEngine::MissedReason::beforeStart) {
             // Over before this start, at a time no heartbeat covers: noted, not told.
-            Append(m_journal, EntryOf(one.event, "missed", Reason(one.reason), m_nowUtc), *this);
+            Keep(EntryOf(one.event, "missed", Reason(one.reason), m_nowUtc), one.event);
             continue;
         }
         if (one.reason == ScheduleEngine::MissedReason::arrivedLate) {
@@ -159,22 +199,54 @@ void OutcomeKeeper::Failed(const CItem& event, const QString& message) {
 
 void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
     CItem event;
-    if (m_recorded && m_recorded->m_nTransportStreamId == report.transportStreamId &&
-        m_recorded->m_nServiceId == report.serviceId) {
+    const bool scheduled = m_recorded &&
+                           m_recorded->m_nTransportStreamId == report.transportStreamId &&
+                           m_recorded->m_nServiceId == report.serviceId;
+    if (scheduled) {
         event = *m_recorded;
     } else {
         // Not what this scheduler asked for (a recording by hand, another scheduler): the
-        // recorder's words, without times.
+        // recorder's words, without times, and no event's outcome.
         event.m_strStation = report.station.toStdString();
         event.m_strTitle = report.title.toStdString();
     }
+    const auto keep = [this, scheduled, &event](const RecordingJournal::Entry& entry,
+                                                const QString& summary, const QString& body) {
+        if (!scheduled) {
+            Append(m_journal, entry, *this);
+            if (!summary.isEmpty()) {
+                emit tell(summary, body, QString::fromStdString(event.m_strStation), 0.0);
+            }
+        } else if (summary.isEmpty()) {
+            Keep(entry, event);
+        } else {
+            Note(entry, event, summary, body);
+        }
+    };
     const std::string file = report.file.toStdString();
     const std::string error = report.error.toStdString();
+    const std::string identity = EventWords::Identity(event, false);
+    if (scheduled && m_cut.erase(identity) != 0) {
+        // The user ended it (cancelled, deleted, changed or turned off): what was recorded
+        // is what the user left, not a fault of the recording.
+        std::string reason = "cut by the user: " + std::to_string(report.secondsRecorded) + " s";
+        if (report.secondsWanted > 0) {
+            reason += " of " + std::to_string(report.secondsWanted) + " s";
+        }
+        reason += " recorded";
+        if (!file.empty() && report.secondsRecorded > 0) {
+            reason += " into " + file;
+        }
+        keep(EntryOf(event, "cut", reason, m_nowUtc), {}, {});
+        return;
+    }
     if (report.secondsRecorded <= 0) {
         const char* const nothing = QT_TR_NOOP("nothing was recorded");
-        const std::string why = error.empty() ? nothing : error;
-        Note(EntryOf(event, "failed", why + " (" + file + ")", m_nowUtc), event,
-             tr("Recording failed"),
+        std::string why = error.empty() ? nothing : error;
+        if (!file.empty()) {
+            why += " (" + file + ")";
+        }
+        keep(EntryOf(event, "failed", why, m_nowUtc), tr("Recording failed"),
              NotRecorded(event, error.empty() ? tr(nothing) : report.error));
         return;
     }
@@ -185,7 +257,7 @@ void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
         if (!error.empty()) {
             reason += "; " + error;
         }
-        Append(m_journal, EntryOf(event, "recorded", reason, m_nowUtc), *this);
+        keep(EntryOf(event, "recorded", reason, m_nowUtc), {}, {});
         return;
     }
     std::string reason = std::to_string(missing) + " s missing";
@@ -199,7 +271,7 @@ void OutcomeKeeper::Recorded(const RecorderOutcomes::Report& report) {
     if (!error.empty()) {
         reason += "; " + error;
     }
-    Note(EntryOf(event, "recorded with gaps", reason + " (" + file + ")", m_nowUtc), event,
+    keep(EntryOf(event, "recorded with gaps", reason + " (" + file + ")", m_nowUtc),
          tr("Recording incomplete"), Incomplete(event, report, missing));
 }
 
@@ -227,10 +299,9 @@ QString OutcomeKeeper::Incomplete(const CItem& event, const RecorderOutcomes::Re
 
 void OutcomeKeeper::Interrupted(const std::vector<CItem>& recording, bool sleep) {
     for (const CItem& event : recording) {
-        Append(m_journal,
-               EntryOf(event, "interrupted",
-                       sleep ? "the computer went to sleep" : "the computer shut down", m_nowUtc),
-               *this);
+        Keep(EntryOf(event, "interrupted",
+                     sleep ? "the computer went to sleep" : "the computer shut down", m_nowUtc),
+             event);
     }
 }
 

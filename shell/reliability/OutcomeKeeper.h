@@ -23,7 +23,11 @@ namespace kora {
 // - interrupted: the machine went to sleep or shut down while it was being recorded;
 // - and what the recorder says of each recording it ends: "recorded" in full, "recorded
 //   with gaps" (how much is missing: a late start, an early end or gaps in the source,
-//   told like a missed recording), or "failed" (nothing recorded, and why).
+//   told like a missed recording), "failed" (nothing recorded, and why), or "cut" when
+//   the user ended it early (cancelled, deleted, changed or turned off), with what was
+//   recorded.
+// Each event's outcome is noted in the engine too (the list, the bus and the page show
+// it), and only once: the same outcome again is neither journalled nor told.
 // A heartbeat beside the schedule, renewed every minute, tells at the next start which
 // recordings fell into the time the scheduler was not running; those are told as one
 // summary.
@@ -64,8 +68,12 @@ private:
     void Ticked(qint64 nowUtc);
     void Missed(const std::vector<ScheduleEngine::MissedEvent>& missed);
     void Failed(const CItem& event, const QString& message);
+    // Notes the outcome in the engine and the journal unless the event had it already
+    // (false then); Note tells it too.
+    bool Keep(const RecordingJournal::Entry& entry, const CItem& event);
     void Note(const RecordingJournal::Entry& entry, const CItem& event, const QString& summary,
               const QString& body);
+    void TakeOverJournal();
 
     ScheduleEngine& m_engine;
     RecordingJournal m_journal;
@@ -74,6 +82,7 @@ private:
     std::int64_t m_nowUtc = 0;
     std::set<std::string> m_toldAtStart; // missed while stopped: told in the summary
     std::optional<CItem> m_recorded;     // the event the recorder was told to record last
+    std::set<std::string> m_cut;         // recordings the user ended before their end
 };
 
 } // namespace kora

@@ -9,6 +9,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -396,6 +397,90 @@ TEST_F(DocumentTest, StateMovesAreOnRecordUntilAnotherKindOfChange) {
     const std::uint64_t recent = doc.Revision();
     doc.SetStatusAt(1, EventStatus::on);
     EXPECT_EQ(positionsSince(recent), std::vector<std::size_t>{1});
+}
+
+} // namespace
+} // namespace kora
+
+namespace kora {
+namespace {
+
+// The identity index against the rule it stands for: after every kind of change, the
+// event FindEvent gives is the first in the list that IsSameEvent matches, for starts
+// that are equal (+0 and -0), null, invalid or not a number, and for duplicates that only
+// a schedule file can bring.
+TEST_F(DocumentTest, FindingAnEventAgreesWithTheIdentityRuleAfterEveryChange) {
+    const auto event = [](const std::string& station, COleDateTime start) {
+        auto item = std::make_unique<CItem>();
+        item->m_strStation = station;
+        item->m_dtStart = start;
+        item->m_dtEnd = COleDateTime(start.m_dt + 0.1, COleDateTime::valid);
+        item->m_nStatus = EventStatus::on;
+        return item;
+    };
+    const COleDateTime starts[] = {COleDateTime(46000.5, COleDateTime::valid),
+                                   COleDateTime(46000.75, COleDateTime::valid),
+                                   COleDateTime(0.0, COleDateTime::valid),
+                                   COleDateTime(-0.0, COleDateTime::valid),
+                                   COleDateTime(46000.5, COleDateTime::null),
+                                   COleDateTime(1.0, COleDateTime::null),
+                                   COleDateTime(46000.5, COleDateTime::invalid),
+                                   COleDateTime(std::nan(""), COleDateTime::valid)};
+    const std::string stations[] = {"ZDF", "zdf", "ZDF HD"};
+    const auto agrees = [this, &starts, &stations] {
+        for (const std::string& station : stations) {
+            for (const COleDateTime& start : starts) {
+                const CItem* expected = nullptr;
+                for (const CItem* item : doc.Items()) {
+                    if (CKoraSchedulerDoc::IsSameEvent(*item, station, start)) {
+                        expected = item;
+                        break;
+                    }
+                }
+                if (doc.FindEvent(station, start) != expected) {
+                    ADD_FAILURE() << station << " at " << start.m_dt << " status "
+                                  << start.GetStatus();
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    // Loaded with duplicates, as a schedule file may hold them.
+    CItemArray loaded;
+    for (const COleDateTime& start : starts) {
+        loaded.push_back(event("ZDF", start));
+        loaded.push_back(event("ZDF", start));
+    }
+    doc.SetEvents(std::move(loaded));
+    ASSERT_TRUE(agrees());
+    // Removing the first of two leaves the second to be found.
+    ASSERT_TRUE(doc.CancelEventAt("ZDF", starts[0]));
+    ASSERT_TRUE(agrees());
+    EXPECT_TRUE(doc.CancelEventAt("ZDF", starts[3])) << "-0 finds +0";
+    ASSERT_TRUE(agrees());
+    EXPECT_FALSE(doc.CancelEventAt("ZDF", starts[6])) << "an invalid start is never the same";
+    EXPECT_FALSE(doc.CancelEventAt("ZDF", starts[7])) << "nor is one that is not a number";
+    // Added, appended as loaded, edited to another identity, removed by pointer.
+    EXPECT_TRUE(doc.AddEvent(event("zdf", starts[1])));
+    EXPECT_FALSE(doc.AddEvent(event("ZDF", starts[5]))) << "every null start is the same";
+    doc.AppendAsLoaded(event("ZDF HD", starts[2]));
+    ASSERT_TRUE(agrees());
+    const CItem* edited = doc.FindEvent("zdf", starts[1]);
+    ASSERT_NE(edited, nullptr);
+    CItem values = *edited;
+    values.m_strStation = "ZDF HD";
+    values.m_dtStart = starts[0];
+    ASSERT_TRUE(doc.ReplaceEvent(edited, values));
+    ASSERT_TRUE(agrees());
+    EXPECT_EQ(doc.FindEvent("ZDF HD", starts[0]), edited);
+    EXPECT_EQ(doc.FindEvent("zdf", starts[1]), nullptr);
+    ASSERT_TRUE(doc.RemoveEvent(edited));
+    ASSERT_TRUE(agrees());
+    // New keeps the events (as the window's New does), and so does the index.
+    doc.OnNewDocument();
+    EXPECT_TRUE(agrees());
 }
 
 } // namespace

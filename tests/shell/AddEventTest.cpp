@@ -94,9 +94,10 @@ TEST_F(AddEventTest, TheBusAddsWhatTheEventFileWouldAndRefusesInWords) {
 
 TEST_F(AddEventTest, TheCommandLineAddsThroughTheRunningScheduler) {
     StartBus();
-    const std::vector<std::string> add = {"--add",         event.station, event.startDate,
-                                          event.startTime, event.endDate, event.endTime,
-                                          event.rfChannel, event.title,   event.description};
+    // The event file's own values: programme-guide times.
+    const std::vector<std::string> add = {
+        "--add",       "--guide-time", event.station,   event.startDate, event.startTime,
+        event.endDate, event.endTime,  event.rfChannel, event.title,     event.description};
     auto result = Run(add);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "KoraScheduler: no scheduler is running on the session bus\n");
@@ -114,10 +115,10 @@ TEST_F(AddEventTest, TheCommandLineAddsThroughTheRunningScheduler) {
     EXPECT_NE(result.err.find("is in the schedule already"), std::string::npos) << result.err;
     // Seven values without a description, and a refusal passed on as it was said.
     std::vector<std::string> other(add.begin(), add.end() - 1);
-    other[1] = "ZDF HD";
+    other[2] = "ZDF HD";
     EXPECT_EQ(Run(other).exitCode, 0);
-    other[1] = "3sat";
-    other[7] = "";
+    other[2] = "3sat";
+    other[8] = "";
     result = Run(other);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "KoraScheduler: the scheduler answered: The title is missing.\n");
@@ -127,6 +128,62 @@ TEST_F(AddEventTest, TheCommandLineAddsThroughTheRunningScheduler) {
         << result.out;
     EXPECT_NE(result.out.find("| ZDF HD | Tatort | tsid 1019, sid 10301\n"), std::string::npos)
         << result.out;
+}
+
+} // namespace
+} // namespace kora
+
+namespace kora {
+namespace {
+
+// A person types the times --list shows (local wall-clock time); --guide-time keeps an
+// event file's programme-guide times for scripts that copy them from one.
+TEST_F(AddEventTest, TheCommandLineTakesTheTimesTheListShows) {
+    StartBus();
+    StartScheduler();
+    const std::time_t day = (std::time(nullptr) / 86400 + 1) * 86400;
+    const std::string date = UtcText(day, "%Y%m%d");
+    const std::string shown = UtcText(day, "%Y-%m-%d");
+    const auto add = [&](const std::string& time, const std::string& end,
+                         std::vector<std::string> more = {}) {
+        std::vector<std::string> line = {"--add", "ZDF HD", date,         time,
+                                         date,    end,      "1011,11110", "heute journal"};
+        line.insert(line.end(), more.begin(), more.end());
+        return Run(line);
+    };
+    auto result = add("02:18", "02:20");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Added ZDF HD \"heute journal\" 02:18-02:20.\n");
+    result = Run({"--list"});
+    EXPECT_NE(result.out.find(shown + " 02:18:00 - " + shown + " 02:20:00 | ZDF HD"),
+              std::string::npos)
+        << result.out;
+    // The minute --list shows, in either form, finds it; another minute does not.
+    result = Run({"--cancel", "ZDF HD", date, "02:19"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("no event of \"ZDF HD\" starts at " + date + " 02:19"),
+              std::string::npos)
+        << result.err;
+    result = Run({"--cancel", "ZDF HD", shown, "02:18:00"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(States(), std::vector<int>{});
+
+    // Programme-guide times are two hours behind local time here (the default offset).
+    result = add("00:18", "00:20", {"--guide-time"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = Run({"--list"});
+    EXPECT_NE(result.out.find(shown + " 02:18:00 - " + shown + " 02:20:00 | ZDF HD"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(add("02:18", "02:20").exitCode, 1) << "the same event in local time";
+    result = Run({"--cancel", "--guide-time", "ZDF HD", date, "00:18"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(States(), std::vector<int>{});
+
+    // What is not a date or a time is a usage error; --guide-time goes with these two only.
+    EXPECT_EQ(Run({"--cancel", "ZDF HD", "tomorrow", "02:18"}).exitCode, 2);
+    EXPECT_EQ(Run({"--list", "--guide-time"}).exitCode, 2);
+    EXPECT_EQ(StopScheduler(), 0);
 }
 
 } // namespace

@@ -95,6 +95,23 @@ TEST(CommandLine, ClientModes) {
     EXPECT_EQ(CommandLine::Parse(args).addArguments.size(), 8u);
     args.back() = "--json";
     EXPECT_EQ(CommandLine::Parse(args).error, "--json goes with --dump, --list or --journal");
+    // --guide-time anywhere around or among the values, and the values still as they stand.
+    for (const auto& words : std::vector<std::vector<std::string>>{
+             {"--guide-time", "--cancel", "S", "20040606", "20:15"},
+             {"--cancel", "--guide-time", "S", "20040606", "20:15"},
+             {"--cancel", "S", "20040606", "--GUIDE-TIME", "20:15"},
+             {"--cancel", "S", "20040606", "20:15", "--guide-time"}}) {
+        line = CommandLine::Parse(words);
+        EXPECT_TRUE(line.guideTime) << words[1];
+        EXPECT_EQ(line.cancelArguments, (std::vector<std::string>{"S", "20040606", "20:15"}));
+    }
+    args.back() = "--guide-time";
+    line = CommandLine::Parse(args);
+    EXPECT_TRUE(line.guideTime);
+    EXPECT_EQ(line.addArguments, seven);
+    EXPECT_FALSE(CommandLine::Parse({"--cancel", "S", "20040606", "20:15"}).guideTime);
+    EXPECT_EQ(CommandLine::Parse({"--list", "--guide-time"}).error,
+              "--guide-time goes with --add or --cancel");
     line = CommandLine::Parse({"--list", "--json"});
     EXPECT_EQ(line.mode, CommandLine::list);
     EXPECT_TRUE(line.json);

@@ -240,21 +240,27 @@ TEST_F(SchedulerBusTest, ListAndCancelFromTheCommandLine) {
 
     TempFolder::WriteFile(DataFile("e.tvpi"), EventFileText{}.Text());
     StartScheduler({"--headless", DataFile("e.tvpi")});
-    // The event is long over: expired at the first tick after its import, then still.
+    // The event is long over: expired at the first tick after its import, then still; it
+    // came in this run, after its end, and the listing says so.
     ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; })) << EventsJson();
+    ASSERT_TRUE(WaitFor([this] {
+        return EventsJson().find("\"outcome\":\"missed\"") != std::string::npos;
+    })) << EventsJson();
     result = Run({"--list"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("1. [", 0), 0u) << result.out;
     EXPECT_NE(result.out.find("2004-03-15 22:15:00 - 2004-03-15 23:00:00 | Station 1 | News | tsid "
-                              "1101, sid 28106 | The news of the day\n"),
+                              "1101, sid 28106 | The news of the day | missed: it arrived after "
+                              "its end\n"),
               std::string::npos)
         << result.out;
     result = Run({"--list", "--json"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, EventsJson() + "\n");
 
-    EXPECT_EQ(Run({"--cancel", "Station 1", "20040315", "20:15"}).exitCode, 0);
-    result = Run({"--cancel", "Station 1", "20040315", "20:15"});
+    // The time --list shows; the event file's own (programme-guide) time with --guide-time.
+    EXPECT_EQ(Run({"--cancel", "Station 1", "20040315", "22:15"}).exitCode, 0);
+    result = Run({"--cancel", "--guide-time", "Station 1", "20040315", "20:15"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("no event"), std::string::npos) << result.err;
     EXPECT_EQ(Run({"--list"}).out, "");
@@ -296,6 +302,44 @@ TEST_F(SchedulerBusTest, FilesGoToTheRunningSchedulerFromAnyRoute) {
                std::string::npos;
     })) << Output();
     EXPECT_EQ(States().size(), 2u);
+}
+
+} // namespace
+} // namespace kora
+
+namespace kora {
+namespace {
+
+// A file handed over with Execute is there for the caller's next call on the same
+// connection, although Execute is answered before the file is read: a front end that
+// hands a file over and cancels it at once finds it every time.
+TEST_F(SchedulerBusTest, AHandedOverFileIsThereForTheCallersNextCall) {
+    StartBus();
+    StartScheduler();
+    constexpr int kPairs = 200;
+    std::vector<QString> commands;
+    for (int i = 0; i < kPairs; ++i) {
+        EventFileText event;
+        event.station = "Station " + std::to_string(i);
+        event.startDate = event.endDate = "20991231";
+        const std::string path = DataFile("e" + std::to_string(i) + ".tvpi");
+        TempFolder::WriteFile(path, event.Text());
+        commands.push_back(QString::fromStdString("[Open(\"" + path + "\")]"));
+    }
+    int found = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        QDBusMessage execute = QDBusMessage::createMethodCall(
+            "KoraScheduler.Document", "/KoraScheduler/Document", "KoraScheduler.System", "Execute");
+        execute << commands[static_cast<std::size_t>(i)];
+        m_connection->asyncCall(execute); // not waited for: the next call follows at once
+        const QDBusMessage cancel =
+            Call("KoraScheduler.IKoraScheduler", "CancelEvent",
+                 {QString::fromStdString("Station " + std::to_string(i)), "20991231", "20:15"});
+        found += cancel.arguments().value(0).toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(found, kPairs);
+    EXPECT_EQ(EventsJson(), "{\"events\":[]}");
+    EXPECT_EQ(StopScheduler(), 0);
 }
 
 } // namespace

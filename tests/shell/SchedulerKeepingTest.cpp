@@ -194,7 +194,9 @@ TEST_F(SchedulerKeepingTest, AFileThatCannotBeReadIsNotHandedOver) {
     EXPECT_EQ(StopScheduler(), 0);
 }
 
-TEST_F(SchedulerKeepingTest, ChangesAreSavedWithinSecondsAndABurstIsOneSave) {
+// A change a caller has been answered for is on disk: a kill right after the answer loses
+// nothing. (Saves are a few milliseconds even for a long schedule.)
+TEST_F(SchedulerKeepingTest, AnsweredChangesAreSavedAtOnce) {
     StartBus();
     StartScheduler();
     std::vector<QString> commands;
@@ -205,20 +207,27 @@ TEST_F(SchedulerKeepingTest, ChangesAreSavedWithinSecondsAndABurstIsOneSave) {
     for (const QString& command : commands) {
         Call("KoraScheduler.System", "Execute", {command});
     }
-    // Every save writes a new file in the place of the old one: count the files seen.
-    std::set<ino_t> written;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        struct stat status {};
-        if (stat(SchedulePath().c_str(), &status) == 0) {
-            written.insert(status.st_ino);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(written.size(), 1u) << "twenty imports in a burst are one save";
-    // A crash now loses nothing.
+    // The files are read once the calls are answered, before any later call is: the
+    // listing that shows them comes after their save.
+    ASSERT_EQ(States().size(), 20u);
     EXPECT_EQ(StopScheduler(SIGKILL), -1);
     EXPECT_EQ(ReadSchedule().size(), 20u);
+
+    // An addition, answered, then killed at once.
+    StartScheduler();
+    EventFileText added;
+    const std::time_t tomorrow = std::time(nullptr) + 86400;
+    SetGuideTimes(added, tomorrow, tomorrow + 600);
+    added.station = "Added";
+    const QDBusMessage reply =
+        Call("KoraScheduler.Schedule", "AddEvent",
+             {QString::fromStdString(added.station), QString::fromStdString(added.startDate),
+              QString::fromStdString(added.startTime), QString::fromStdString(added.endDate),
+              QString::fromStdString(added.endTime), QString::fromStdString(added.rfChannel),
+              QString::fromStdString(added.title), QString()});
+    ASSERT_TRUE(reply.arguments().value(0).toBool()) << reply.errorMessage().toStdString();
+    EXPECT_EQ(StopScheduler(SIGKILL), -1);
+    EXPECT_EQ(ReadSchedule().size(), 21u);
 }
 
 TEST_F(SchedulerKeepingTest, ADamagedScheduleIsKeptAsideWithWhatCouldBeRead) {

@@ -23,11 +23,13 @@ TEST_F(SchedulerLifeTest, AFirstStartHasAnEmptyScheduleAndWritesNothingWithoutAC
     EXPECT_EQ(StopScheduler(SIGTERM), 0) << Output();
     EXPECT_FALSE(std::filesystem::exists(SchedulePath()));
     EXPECT_EQ(Output(), "");
-    // The options at their defaults are stored as nothing; the autostart entry follows
-    // AutoStart (on by default) at exit.
-    const std::string autostart =
-        TempFolder::ReadFile(ConfigFile("autostart/org.koravia.KoraScheduler.desktop"));
-    EXPECT_NE(autostart.find(" /tray\n"), std::string::npos) << autostart;
+    // A build folder's program is tried, not installed: it leaves nothing in the home
+    // folder that would start it later (no autostart entry, although AutoStart is on by
+    // default; no desktop or D-Bus files). The installation's own check shows the entry.
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile("autostart")));
+    for (const char* registered : {"applications", "dbus-1", "mime", "icons"}) {
+        EXPECT_FALSE(std::filesystem::exists(DataFile(registered))) << registered;
+    }
 }
 
 TEST_F(SchedulerLifeTest, EverySignalOfTheSessionEndSavesAModifiedSchedule) {

@@ -18,6 +18,14 @@ namespace {
 using test::EventFileText;
 using test::TempFolder;
 
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 const std::string kTune = "Invoke 19 i:1101 i:28106";
 const std::string kPrepare = "Invoke 14";
 const std::string kRecord = "Invoke 9 i:-1";
@@ -169,20 +177,51 @@ TEST_F(SchedulerRecordingTest, AnEventThatEndsWhileTheRecorderIsCalledIsStillSto
     EXPECT_EQ(StopScheduler(), 0) << Output();
 }
 
+// A failed recording is the event's outcome: told once as a notice (never a box that waits
+// for a click), journalled once, and shown with the event (ListEvents, --list) however
+// often the event is posted again; the clock goes on.
 TEST_F(SchedulerRecordingTest, AFailingRecorderIsShownAndTheClockGoesOn) {
     StartBus();
     StartRecorder({"--fail", "19=Tuner busy"});
     const std::time_t now = std::time(nullptr);
-    ScheduleEvent(now - 60, now + 3);
+    ScheduleEvent(now - 60, now + 12);
     StartScheduler();
+    const std::string told = "KoraScheduler: Recording failed: Station 1 \"News\" ";
+    EXPECT_TRUE(WaitFor([&] { return Output().find(told) != std::string::npos; })) << Output();
+    EXPECT_NE(Output().find(": the recorder answered: Tuner busy\n"), std::string::npos)
+        << Output();
     EXPECT_TRUE(WaitFor([this] {
-        return Output().find("KoraScheduler: Tuner busy\n") != std::string::npos;
+        return EventsJson().find("\"outcome\":\"failed\",\"reason\":\"Tuner busy\"") !=
+               std::string::npos;
+    })) << EventsJson();
+    const test::ProcessResult listed = Run({"--list"});
+    EXPECT_NE(listed.out.find(" | failed: Tuner busy\n"), std::string::npos) << listed.out;
+    // Another change posts the event again, and it fails again: nothing more is told.
+    TempFolder::WriteFile(DataFile("later.tvpi"), EventFileText{}.Text());
+    EXPECT_EQ(Run({DataFile("later.tvpi")}).exitCode, 0);
+    ASSERT_TRUE(WaitFor([this] {
+        const std::vector<std::string> calls = Calls();
+        return std::count(calls.begin(), calls.end(), kTune) == 2;
     })) << Output();
     // The post failed at its first call; the event still ends, and its end stops the
     // recording that the scheduler believes it started.
-    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; }, 10)) << EventsJson();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{kTune, kStop}));
+    ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0, 0}; }, 20)) << EventsJson();
+    // Posted at every refresh while active (each tune failing), stopped once at its end.
+    std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.back(), kStop);
+    calls.pop_back();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), kTune), static_cast<long>(calls.size()));
     EXPECT_EQ(StopScheduler(), 0);
+    EXPECT_EQ(Count(Output(), told), 1u) << Output();
+    const test::ProcessResult journal = Run({"--journal"});
+    EXPECT_EQ(Count(journal.out, "failed  Station 1  \"News\""), 1u) << journal.out;
+
+    // Known at the next start too: the listing shows it, and it is not told again.
+    StartScheduler();
+    EXPECT_NE(EventsJson().find("\"outcome\":\"failed\""), std::string::npos) << EventsJson();
+    EXPECT_EQ(StopScheduler(), 0);
+    EXPECT_EQ(Count(Run({"--journal"}).out, "failed  Station 1"), 1u);
 }
 
 // A recording ends with its own event only: another event's end, an unrelated change,
@@ -262,7 +301,7 @@ TEST_F(SchedulerRecordingTest, NoRecorderOnTheBusIsAFailedRecording) {
     ScheduleEvent(now - 60, now + 3);
     StartScheduler();
     EXPECT_TRUE(WaitFor([this] {
-        return Output().find("KoraScheduler: no recorder answers on the bus\n") !=
+        return Output().find("was not recorded: no recorder answers on the bus.\n") !=
                std::string::npos;
     })) << Output();
     ASSERT_TRUE(WaitFor([this] { return States() == std::vector<int>{0}; }, 10)) << EventsJson();

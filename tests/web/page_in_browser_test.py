@@ -412,7 +412,7 @@ try:
               f"the cancel is said, the title turned around in itself only: {order}")
 
         # A change behind the page's back: the page refreshes itself.
-        subprocess.run([os.path.join(BUILD, "KoraScheduler"), "--cancel", "Das Erste HD",
+        subprocess.run([os.path.join(BUILD, "KoraScheduler"), "--cancel", "--guide-time", "Das Erste HD",
                         time.strftime("%Y%m%d", time.gmtime(int(time.time()) // 86400 * 86400 + 2 * 86400)),
                         "18:15"], env=env, check=False)
         wait.until(lambda _: len(rows()) == 3)
