@@ -26,6 +26,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 import urllib.error
 import urllib.request
 
@@ -196,11 +197,17 @@ try:
                  "start": "2025-12-16 21:00:00", "end": "2025-12-16 21:30:00",
                  "reason": "1800 s into /srv/recordings/arte/Tracks-20251216.ts"}):
             journal.write(json.dumps(line) + "\n")
-    # The schedule: an event that is over, one with a long word for a title, and one whose
-    # title turns its text around; the command line adds a fourth.
+    # The schedule: the journal's two events (the scheduler takes their outcomes over from
+    # the journal), an event that is over without one, one with a long word for a title,
+    # and one whose title turns its text around; the command line adds a seventh.
     now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None, microsecond=0)
     days = lambda n, hour: (now + datetime.timedelta(days=n)).replace(hour=hour, minute=0, second=0)
+    stamp = lambda text: datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S")
     schedule_file.write(os.path.join(work, "data/KoraScheduler.tvpi"), [
+        ("3sat", "Kulturzeit", stamp("2025-12-16 19:20:00"), stamp("2025-12-16 20:00:00"),
+         1101, 28720, 0),
+        ("arte", "Tracks", stamp("2025-12-16 21:00:00"), stamp("2025-12-16 21:30:00"),
+         1101, 28721, 0),
         ("Phoenix", "Over already", days(-1, 10), days(-1, 11), 1101, 28722, 0),
         ("ONE", LONG_WORD, days(3, 9), days(3, 10), 1101, 28723, 1),
         ("ZDFneo", OVERRIDE, days(4, 9), days(4, 10), 1101, 28724, 1),
@@ -256,7 +263,7 @@ try:
         field.clear()
         field.send_keys(token)
         browser.find_element(By.CSS_SELECTOR, "#sign-in-form button").click()
-        wait.until(lambda _: len(rows()) == 4)
+        wait.until(lambda _: len(rows()) == 6)
         cells = [cell.text for cell in row_of("Tatort").find_elements(By.TAG_NAME, "td")]
         check(cells[0] == "on" and cells[1] == "Das Erste HD" and cells[2] == "Tatort",
               f"the page lists the event with its state: {cells}")
@@ -268,6 +275,23 @@ try:
               "an expired event offers no Cancel")
         check(len(row_of("Tatort").find_elements(By.CSS_SELECTOR, "button.cancel")) == 1,
               "an event to come offers Cancel")
+
+        # What became of a recording, in its event's row: a missed one marked as a failure,
+        # a recorded one with its file; the two never look the same.
+        wait.until(lambda _: row_of("Kulturzeit").find_elements(By.CSS_SELECTOR, ".outcome"))
+        missed, recorded = row_of("Kulturzeit"), row_of("Tracks")
+        check("outcome-row-bad" in missed.get_attribute("class") and
+              missed.find_element(By.CSS_SELECTOR, ".outcome").text.endswith("missed") and
+              "the computer was switched off" in missed.find_element(By.CSS_SELECTOR, ".reason").text,
+              "a missed recording is marked in its row, with its reason")
+        check(recorded.find_element(By.CSS_SELECTOR, ".outcome").text == "recorded" and
+              recorded.find_element(By.CSS_SELECTOR, ".file code").text ==
+              "/srv/recordings/arte/Tracks-20251216.ts" and
+              "outcome-row-bad" not in recorded.get_attribute("class"),
+              "a recorded one says so, with its file")
+        look = lambda row: [row.find_element(By.CSS_SELECTOR, ".outcome").value_of_css_property(p)
+                            for p in ("color", "background-color")]
+        check(look(missed) != look(recorded), f"they look different: {look(missed)} {look(recorded)}")
 
         # The session: a key in the page's own storage, sent by its script; no cookie.
         key = browser.execute_script("return localStorage.getItem('kora-web-session')")
@@ -307,7 +331,7 @@ try:
             {"station": victim["station"], "start": victim["start"]["dt"]}).encode())
         check(answer[0] == 401, f"replayed with a forged Origin, it is refused: {answer}")
         browser.get(page)
-        wait.until(lambda _: len(rows()) == 4)
+        wait.until(lambda _: len(rows()) == 6)
         check(True, "the page is signed in again from its storage")
 
         # An upload through the file chooser adds a row; an overlapping one is marked.
@@ -318,7 +342,7 @@ try:
         wait.until(lambda _: "Sportschau" in status() and "Adding" not in status())
         check("problem" not in browser.find_element(By.ID, "status").get_attribute("class"),
               f"the upload is said: {status()}")
-        wait.until(lambda _: len(rows()) == 5)
+        wait.until(lambda _: len(rows()) == 7)
         wait.until(lambda _: len(browser.find_elements(By.CSS_SELECTOR, "tr.conflict")) == 2)
         check(True, "the two overlapping events are marked")
 
@@ -335,7 +359,7 @@ try:
         check(reason.startswith("The file: not well-formed XML"), f"the reason first: {reason[:80]}")
         check("Code = 80004003" in report and "Code" not in reason,
               f"the reader's report apart, after it: {report[:40]!r}")
-        check(len(rows()) == 5, "nothing was added")
+        check(len(rows()) == 7, "nothing was added")
 
         # The journal: every outcome, a recorded one's file shown as a file.
         heading = browser.find_element(By.ID, "journal-about").text
@@ -348,7 +372,7 @@ try:
         details = recorded.find_elements(By.TAG_NAME, "td")[5]
         path = details.find_elements(By.CSS_SELECTOR, ".file code")
         check(len(path) == 1 and path[0].text == "/srv/recordings/arte/Tracks-20251216.ts" and
-              "s into" not in details.text, f"a recorded one's file as a file: {details.text}")
+              "s into" not in details.text, f"a recorded one's file as a file: {details.text!r}")
         check(missed.find_element(By.CSS_SELECTOR, ".outcome").value_of_css_property("color") !=
               recorded.find_element(By.CSS_SELECTOR, ".outcome").value_of_css_property("color"),
               "a missed and a recorded one look different")
@@ -384,7 +408,7 @@ try:
             second.execute_script("localStorage.setItem('kora-web-session', arguments[0])", key)
             second.get(page)
             WebDriverWait(second, DEADLINE).until(
-                lambda _: len(second.find_elements(By.CSS_SELECTOR, "#events tbody tr")) == 5)
+                lambda _: len(second.find_elements(By.CSS_SELECTOR, "#events tbody tr")) == 7)
             second.save_screenshot(os.path.join(shots, "web-phone-200.png"))
             check(second.execute_script("return window.devicePixelRatio") == 2,
                   "the page drawn at 200 %")
@@ -397,7 +421,7 @@ try:
         check(f"\u2068{OVERRIDE}\u2069" in question.text and "\u2068ZDFneo\u2069" in question.text,
               f"the question isolates the title and the station: {question.text!r}")
         question.accept()
-        wait.until(lambda _: len(rows()) == 4 and status().startswith("Cancelled"))
+        wait.until(lambda _: len(rows()) == 6 and status().startswith("Cancelled"))
         order = browser.execute_script("""
             const node = document.getElementById('status').firstChild;
             const left = (needle) => {
@@ -415,13 +439,17 @@ try:
         subprocess.run([os.path.join(BUILD, "KoraScheduler"), "--cancel", "--guide-time", "Das Erste HD",
                         time.strftime("%Y%m%d", time.gmtime(int(time.time()) // 86400 * 86400 + 2 * 86400)),
                         "18:15"], env=env, check=False)
-        wait.until(lambda _: len(rows()) == 3)
+        wait.until(lambda _: len(rows()) == 5)
         check(True, "a cancel elsewhere is seen")
     finally:
         browser.quit()
         elsewhere.shutdown()
-except Exception as error:  # a condition that never came, named
-    failures.append(f"{type(error).__name__}: {error}")
+except Exception as error:  # a condition that never came, named by its line
+    frame = [frame for frame in traceback.extract_tb(error.__traceback__)
+             if frame.filename == __file__][-1]
+    words = str(error).strip().splitlines()
+    failures.append(f"{type(error).__name__} at line {frame.lineno} ({frame.line}): "
+                    f"{words[0] if words else ''}")
     print(f"FAIL {failures[-1]}")
 finally:
     for process in reversed(processes):

@@ -175,11 +175,7 @@ function showEvents(events, conflicts) {
     if (event.outcome) {
       stateCell.append(outcomeMark(event.outcome));
       row.classList.add(`outcome-row-${OUTCOMES[event.outcome] || 'partial'}`);
-      if (event.reason) {
-        const reason = span('reason text', event.reason);
-        reason.dir = 'auto';
-        stateCell.append(reason);
-      }
+      appendDetails(stateCell, event.outcome, event.reason);
     }
     cell(row, event.station, 'Station', 'text');
     cell(row, event.title, 'Title', 'text');
@@ -199,11 +195,11 @@ function showEvents(events, conflicts) {
   $('events').hidden = events.length === 0;
 }
 
-// A journal's reason holds the recording's file for some outcomes: "3600 s into FILE" for
-// a recording, "... (FILE)" for one with gaps or one that failed.
-function detailsOf(outcome) {
-  const reason = outcome.reason || '';
-  if (outcome.outcome === 'recorded') {
+// An outcome's reason holds the recording's file for some outcomes: "3600 s into FILE"
+// for a recording, "... (FILE)" for one with gaps or one that failed.
+function detailsOf(outcome, text) {
+  const reason = text || '';
+  if (outcome === 'recorded') {
     const into = /^(\d+) s into (\/.*?)(?:; (.*))?$/s.exec(reason);
     if (into) {
       return { reason: `${into[1]} s recorded${into[3] ? `; ${into[3]}` : ''}`, file: into[2] };
@@ -214,6 +210,24 @@ function detailsOf(outcome) {
     return { reason: inFile[1], file: inFile[2] };
   }
   return { reason, file: '' };
+}
+
+// The reason in words, and the recording's file as a file.
+function appendDetails(element, outcome, text) {
+  const { reason, file } = detailsOf(outcome, text);
+  if (reason) {
+    const words = span('reason', reason);
+    words.dir = 'auto';
+    element.append(words);
+  }
+  if (file) {
+    const line = span('file', '');
+    const path = document.createElement('code');
+    path.dir = 'auto';
+    path.textContent = file;
+    line.append(span('file-label', 'File'), path);
+    element.append(line);
+  }
 }
 
 function showJournal(outcomes) {
@@ -227,21 +241,7 @@ function showJournal(outcomes) {
     cell(row, outcome.title, 'Title', 'text');
     const time = cell(row, null, 'Time', 'times');
     time.append(span('nowrap', outcome.start), ' – ', span('nowrap', outcome.end));
-    const { reason, file } = detailsOf(outcome);
-    const details = cell(row, null, 'Details', 'text');
-    if (reason) {
-      const words = span('reason', reason);
-      words.dir = 'auto';
-      details.append(words);
-    }
-    if (file) {
-      const line = span('file', '');
-      const path = document.createElement('code');
-      path.dir = 'auto';
-      path.textContent = file;
-      line.append(span('file-label', 'File'), path);
-      details.append(line);
-    }
+    appendDetails(cell(row, null, 'Details', 'text'), outcome.outcome, outcome.reason);
   }
   $('journal-empty').hidden = outcomes.length !== 0;
   $('journal').hidden = outcomes.length === 0;
