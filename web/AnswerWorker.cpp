@@ -58,16 +58,7 @@ void AnswerWorker::Run() {
             continue; // too late: the watch has answered it
         }
         lock.unlock();
-        HttpResponse response;
-        try {
-            response = m_work(pending->Request(), pending->Deadline());
-        } catch (...) { // nothing may end the thread
-            response = {500,
-                        "application/json; charset=utf-8",
-                        "{\"error\":\"kora-web failed to answer.\"}",
-                        {}};
-        }
-        pending->Give(std::move(response));
+        pending->Give(m_work(pending->Request(), pending->Deadline()));
         lock.lock();
     }
 }

@@ -22,8 +22,8 @@ public:
     using Clock = std::chrono::steady_clock;
     using Work = std::function<HttpResponse(const HttpRequest&, Clock::time_point deadline)>;
 
-    // `interrupt` ends the work in progress at once (from Stop); `ending` answers what is
-    // left then.
+    // `work` must not throw; `interrupt` ends the work in progress at once (from Stop);
+    // `ending` answers what is left then.
     AnswerWorker(Work work, std::function<void()> interrupt, HttpResponse ending);
     ~AnswerWorker();
     AnswerWorker(const AnswerWorker&) = delete;

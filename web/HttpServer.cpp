@@ -45,6 +45,7 @@ void* KeyOf(MHD_Connection* connection) {
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     return info != nullptr ? info->socket_context : nullptr;
 }
+
 MHD_Result Send(MHD_Connection* connection, const HttpResponse& response) {
     MHD_Response* reply = MHD_create_response_from_buffer(
         response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
@@ -197,8 +198,15 @@ Result HttpServer::Start(const ListenAddress& address) {
     const Handlers& handlers = m_shared->handlers;
     m_shared->watch = std::make_unique<ConnectionWatch>(
         ConnectionWatch::Limits{kRequestTime, kBusyRequestTime, kBusyConnections}, handlers.late);
-    m_shared->worker =
-        std::make_unique<AnswerWorker>(handlers.slow, handlers.interrupt, handlers.ending);
+    m_shared->worker = std::make_unique<AnswerWorker>(
+        [slow = handlers.slow](const HttpRequest& request, Clock::time_point deadline) {
+            try {
+                return slow(request, deadline);
+            } catch (...) { // nothing may end the worker's thread
+                return kFailed;
+            }
+        },
+        handlers.interrupt, handlers.ending);
     m_daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME |
                                     (address.Family() == AF_INET6 ? MHD_USE_IPv6 : 0),
                                 0, nullptr, nullptr, &Access, m_shared.get(),             //

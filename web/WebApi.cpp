@@ -263,12 +263,9 @@ HttpResponse WebApi::Upload(const HttpRequest& request) {
         return Refused(!added.text.empty() ? added.text : what + " was refused by the scheduler.");
     }
     const bool isAdded = added.outcome == "added";
-    std::string message = added.text;
-    if (message.empty()) {
-        message = isAdded ? "Added " + what + "."
-                          : what + " was not added: the schedule has an event on that station "
-                                   "at that start already.";
-    }
+    const std::string message = !added.text.empty() ? added.text
+                                : isAdded           ? "Added " + what + "."
+                                                    : what + " was not added.";
     return Json(200, std::string("{\"added\":") + (isAdded ? "true" : "false") +
                          ",\"outcome\":" + JsonText::Quote(added.outcome) +
                          ",\"message\":" + JsonText::Quote(message) + "}");

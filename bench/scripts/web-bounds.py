@@ -2,9 +2,10 @@
 """How long kora-web lets others hold it up, in two figures:
 
 1. Slow senders: SLOW connections (default 100) that each send one byte of a request
-   every PACE seconds (default 10) from the start; meanwhile the page is asked for its
-   script every TOTAL/ASKS seconds (default 18 times in 120 s), each with up to 30 s to
-   answer. Printed: how many were answered, and after how long.
+   every PACE seconds (default 10) from the start, and with RECONNECT=1 connect again as
+   soon as they are cut; meanwhile the page is asked for its script every TOTAL/ASKS
+   seconds (default 18 times in 120 s), each with up to 30 s to answer. Printed: how many
+   were answered, and after how long.
 2. A stopped scheduler (SIGSTOP): the page's three questions (schedule, revision, journal)
    at once and then the page itself; printed: after how long each was answered.
 
@@ -12,7 +13,7 @@ A private session bus, the recorder stand-in, the scheduler (--headless) and kor
 127.0.0.1. Signs in with either form kora-web has had (a cookie, or a key for the
 Authorization header), so that an older build can be measured beside a newer one.
 
-Usage: web-bounds.py [BUILD_DIR] [SLOW] [PACE] [TOTAL] [ASKS]
+Usage: web-bounds.py [BUILD_DIR] [SLOW] [PACE] [TOTAL] [ASKS] [RECONNECT]
 """
 import json
 import os
@@ -32,6 +33,7 @@ SLOW = int(sys.argv[2]) if len(sys.argv) > 2 else 100
 PACE = float(sys.argv[3]) if len(sys.argv) > 3 else 10
 TOTAL = float(sys.argv[4]) if len(sys.argv) > 4 else 120
 ASKS = int(sys.argv[5]) if len(sys.argv) > 5 else 18
+RECONNECT = len(sys.argv) > 6 and sys.argv[6] == "1"
 
 
 def free_port():
@@ -105,11 +107,29 @@ try:
     request = (f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Slow: " + "a" * 4096).encode()
     stop = threading.Event()
 
+    def cut(connection):
+        try:
+            return connection.recv(1, socket.MSG_DONTWAIT | socket.MSG_PEEK) == b""
+        except BlockingIOError:
+            return False
+        except OSError:
+            return True
+
     def trickle():
-        for sent in range(len(request)):
-            for connection in slow:
+        sent = [0] * len(slow)
+        while True:
+            for number, connection in enumerate(slow):
+                if RECONNECT and cut(connection):
+                    connection.close()
+                    try:
+                        slow[number] = socket.create_connection(("127.0.0.1", port), timeout=1)
+                    except OSError:
+                        continue
+                    sent[number] = 0
                 try:
-                    connection.send(request[sent:sent + 1], socket.MSG_DONTWAIT)
+                    at = sent[number] % len(request)
+                    slow[number].send(request[at:at + 1], socket.MSG_DONTWAIT)
+                    sent[number] += 1
                 except OSError:
                     pass
             if stop.wait(PACE):
@@ -125,7 +145,8 @@ try:
     stop.set()
     for connection in slow:
         connection.close()
-    print(f"slow senders ({SLOW}, a byte every {PACE:g} s): {len(answered)} of {ASKS} requests "
+    print(f"slow senders ({SLOW}, a byte every {PACE:g} s"
+          f"{', connecting again when cut' if RECONNECT else ''}): {len(answered)} of {ASKS} requests "
           f"answered in {TOTAL:g} s" +
           (f", after {min(answered):.2f} to {max(answered):.2f} s" if answered else ""))
 

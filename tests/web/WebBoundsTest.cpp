@@ -132,18 +132,18 @@ TEST_F(WebBoundsTest, AStoppedSchedulerHoldsNothingUp) {
     EXPECT_TRUE(WaitFor([this] { return Get("/api/revision").status == 200; }, 60));
 
     // kora-web ends at once, even while it waits for a stopped scheduler: the question is
-    // told so.
+    // told so. (The page's file, asked after the question was sent whole, is answered only
+    // once the library has taken the question in: it reads connections in turn.)
     ASSERT_EQ(::kill(m_scheduler, SIGSTOP), 0);
-    auto waiting = std::async(std::launch::async, [this] {
-        return Client().Send(HttpClient::Request("GET", "/api/schedule", Session(), "", m_port),
-                             120);
-    });
+    const int waiting =
+        Client().Begin(HttpClient::Request("GET", "/api/schedule", Session(), "", m_port));
+    ASSERT_GE(waiting, 0);
     EXPECT_EQ(Client().Get("/").status, 200);
     const auto ending = Clock::now();
     EXPECT_EQ(m_bus->SignalAndWait(m_web, SIGTERM, 60), 0);
     std::cout << "kora-web ended " << SecondsSince(ending)
               << " s after SIGTERM while it waited for the scheduler\n";
-    const HttpAnswer told = waiting.get();
+    const HttpAnswer told = HttpClient::Receive(waiting, 60);
     EXPECT_EQ(told.status, 503) << told.body;
     EXPECT_NE(told.body.find("kora-web is ending."), std::string::npos) << told.body;
     ::kill(m_scheduler, SIGCONT);
