@@ -269,6 +269,9 @@ try:
               f"the page lists the event with its state: {cells}")
         wait.until(lambda _: "Next wake-up" in browser.find_element(By.ID, "wakeup").text)
         check(True, "the next wake-up")
+        check(browser.execute_script(
+            "return document.getElementById('status').getBoundingClientRect().height") == 0,
+              "no blank band under the header while there is nothing to say")
         over = row_of("Over already")
         check(over.find_element(By.TAG_NAME, "td").text.startswith("expired") and
               not over.find_elements(By.CSS_SELECTOR, "button.cancel"),
