@@ -1,13 +1,12 @@
-// What kora-web reads before it serves anything: the Host, Origin and Cookie headers of a
-// request, its listen address (command line or settings) and its command line. None may
-// crash on any bytes; an allowed Host is the page's own Origin; a cookie's value has no
-// separator in it and no space at its ends; an address read back from its own text is the
-// same address.
+// What kora-web reads before it serves anything: the Host, Origin and Authorization
+// headers of a request, its listen address (command line or settings) and its command
+// line. None may crash on any bytes; an allowed Host is the page's own Origin; a session's
+// key from an Authorization header is never empty and has no space or tab in it; an
+// address read back from its own text is the same address.
 #include "fuzz/FuzzExpect.h"
 #include "web/ListenAddress.h"
 #include "web/RequestGuard.h"
 #include "web/WebOptions.h"
-#include "web/WebSessions.h"
 
 #include <cstdint>
 #include <string>
@@ -23,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (guard.HostAllowed(text)) {
         FUZZ_EXPECT(RequestGuard::OriginMatches("http://" + text, text));
     }
-    if (const auto value = RequestGuard::Cookie(text, kora::web::WebSessions::kCookie)) {
-        FUZZ_EXPECT(value->find(';') == std::string::npos);
-        FUZZ_EXPECT(value->empty() || (value->front() != ' ' && value->back() != ' '));
+    if (const auto key = RequestGuard::Bearer(text)) {
+        FUZZ_EXPECT(!key->empty());
+        FUZZ_EXPECT(key->find_first_of(" \t") == std::string::npos);
     }
 
     std::string why;

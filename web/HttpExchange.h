@@ -13,7 +13,7 @@ struct HttpRequest {
     std::string path; // without the query
     std::string host;
     std::string origin;
-    std::string cookie;
+    std::string authorization;
     std::string body;
 };
 

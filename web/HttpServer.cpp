@@ -1,6 +1,9 @@
 #include "web/HttpServer.h"
 
+#include "web/AnswerWorker.h"
+#include "web/ConnectionWatch.h"
 #include "web/ListenAddress.h"
+#include "web/PendingAnswer.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,22 +15,35 @@
 
 namespace kora::web {
 
-struct HttpServer::Callbacks {
-    Handler handler;
-    BodyLimit limit;
+struct HttpServer::Shared {
+    Handlers handlers;
+    std::unique_ptr<ConnectionWatch> watch;
+    std::unique_ptr<AnswerWorker> worker;
 };
 
 namespace {
 
-// One request on its way in: its body so far, within its limit.
+// One request on its way in: its body so far, within its limit, and once it is in and
+// waits for the worker, its answer to come.
 struct Exchange {
     std::size_t limit = 0;
     std::string body;
+    std::shared_ptr<PendingAnswer> pending;
 };
+
+const HttpResponse kFailed{
+    500, "application/json; charset=utf-8", "{\"error\":\"kora-web failed to answer.\"}", {}};
 
 std::string Header(MHD_Connection* connection, const char* name) {
     const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
     return value != nullptr ? value : "";
+}
+
+// The watch's key of a connection.
+void* KeyOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info != nullptr ? info->socket_context : nullptr;
 }
 
 MHD_Result Send(MHD_Connection* connection, const HttpResponse& response) {
@@ -63,12 +79,12 @@ MHD_Result Send(MHD_Connection* connection, const HttpResponse& response) {
 MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
                   const char* /*version*/, const char* upload, std::size_t* uploadSize,
                   void** state) {
-    auto& callbacks = *static_cast<HttpServer::Callbacks*>(cls);
+    auto& shared = *static_cast<HttpServer::Shared*>(cls);
     auto* exchange = static_cast<Exchange*>(*state);
     if (exchange == nullptr) {
         // The headers are in; nothing of a body is read yet.
         auto fresh = std::make_unique<Exchange>();
-        fresh->limit = callbacks.limit(method, url);
+        fresh->limit = shared.handlers.limit(method, url);
         const std::string length = Header(connection, "Content-Length");
         if (!length.empty()) {
             char* end = nullptr;
@@ -79,6 +95,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
                 // connection rather than reading the rest.
                 const std::size_t limit = fresh->limit;
                 *state = fresh.release();
+                shared.watch->Answering(KeyOf(connection));
                 return Send(connection,
                             {413,
                              "application/json; charset=utf-8",
@@ -90,6 +107,10 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
         }
         *state = fresh.release();
         return MHD_YES;
+    }
+    if (exchange->pending) {
+        // Resumed: the worker's answer, or the late one, is there.
+        return Send(connection, exchange->pending->Take());
     }
     if (*uploadSize != 0) {
         if (exchange->body.size() + *uploadSize > exchange->limit) {
@@ -104,30 +125,54 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     request.path = url;
     request.host = Header(connection, "Host");
     request.origin = Header(connection, "Origin");
-    request.cookie = Header(connection, "Cookie");
+    request.authorization = Header(connection, "Authorization");
     request.body = std::move(exchange->body);
-    HttpResponse response;
+    void* const key = KeyOf(connection);
+    shared.watch->Answering(key);
+    std::optional<HttpResponse> response;
     try {
-        response = callbacks.handler(request);
+        response = shared.handlers.quick(request);
     } catch (...) { // nothing may pass into the library's thread
-        response = {500,
-                    "application/json; charset=utf-8",
-                    "{\"error\":\"kora-web failed to answer.\"}",
-                    {}};
+        response = kFailed;
     }
-    return Send(connection, response);
+    if (response) {
+        return Send(connection, *response);
+    }
+    // Suspended before the worker can answer, so that its answer always finds the
+    // connection waiting.
+    exchange->pending = std::make_shared<PendingAnswer>(
+        connection, std::move(request), HttpServer::Clock::now() + HttpServer::kAnswerTime);
+    MHD_suspend_connection(connection);
+    shared.watch->Answering(key, exchange->pending);
+    shared.worker->Push(exchange->pending);
+    return MHD_YES;
 }
 
-void Completed(void* /*cls*/, MHD_Connection* /*connection*/, void** state,
+void Completed(void* cls, MHD_Connection* connection, void** state,
                MHD_RequestTerminationCode /*why*/) {
     delete static_cast<Exchange*>(*state);
     *state = nullptr;
+    static_cast<HttpServer::Shared*>(cls)->watch->Reading(KeyOf(connection));
+}
+
+void Connected(void* cls, MHD_Connection* connection, void** context,
+               MHD_ConnectionNotificationCode code) {
+    auto& watch = *static_cast<HttpServer::Shared*>(cls)->watch;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        *context = watch.Opened(info != nullptr ? info->connect_fd : -1);
+    } else {
+        watch.Closed(*context);
+        *context = nullptr;
+    }
 }
 
 } // namespace
 
-HttpServer::HttpServer(Handler handler, BodyLimit limit)
-    : m_callbacks(std::make_unique<Callbacks>(Callbacks{std::move(handler), std::move(limit)})) {}
+HttpServer::HttpServer(Handlers handlers) : m_shared(std::make_unique<Shared>()) {
+    m_shared->handlers = std::move(handlers);
+}
 
 HttpServer::~HttpServer() {
     Stop();
@@ -150,15 +195,28 @@ Result HttpServer::Start(const ListenAddress& address) {
         Stop();
         return Result::Failure("cannot listen on " + address.Text() + ": " + std::strerror(error));
     }
-    m_daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD |
+    const Handlers& handlers = m_shared->handlers;
+    m_shared->watch = std::make_unique<ConnectionWatch>(
+        ConnectionWatch::Limits{kRequestTime, kBusyRequestTime, kBusyConnections}, handlers.late);
+    m_shared->worker = std::make_unique<AnswerWorker>(
+        [slow = handlers.slow](const HttpRequest& request, Clock::time_point deadline) {
+            try {
+                return slow(request, deadline);
+            } catch (...) { // nothing may end the worker's thread
+                return kFailed;
+            }
+        },
+        handlers.interrupt, handlers.ending);
+    m_daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME |
                                     (address.Family() == AF_INET6 ? MHD_USE_IPv6 : 0),
-                                0, nullptr, nullptr, &Access, m_callbacks.get(),       //
-                                MHD_OPTION_LISTEN_SOCKET, m_socket,                    //
-                                MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,          //
-                                MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,           //
-                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, //
-                                MHD_OPTION_STRICT_FOR_CLIENT, 1,                       //
-                                MHD_OPTION_NOTIFY_COMPLETED, &Completed, nullptr,      //
+                                0, nullptr, nullptr, &Access, m_shared.get(),             //
+                                MHD_OPTION_LISTEN_SOCKET, m_socket,                       //
+                                MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,             //
+                                MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,              //
+                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,    //
+                                MHD_OPTION_STRICT_FOR_CLIENT, 1,                          //
+                                MHD_OPTION_NOTIFY_COMPLETED, &Completed, m_shared.get(),  //
+                                MHD_OPTION_NOTIFY_CONNECTION, &Connected, m_shared.get(), //
                                 MHD_OPTION_END);
     if (m_daemon != nullptr) {
         m_socket = -1; // the library closes it when it stops
@@ -171,10 +229,25 @@ Result HttpServer::Start(const ListenAddress& address) {
 }
 
 void HttpServer::Stop() {
+    // No new connection; the worker ends and answers what waits for it; those answers go
+    // out (for a moment at most), then the library stops, with nothing left suspended.
+    const int quiesced = m_daemon != nullptr ? MHD_quiesce_daemon(m_daemon) : -1;
+    if (m_shared->worker) {
+        m_shared->worker->Stop();
+    }
+    if (m_shared->watch) {
+        m_shared->watch->WaitUntilAnswered(kEndingTime);
+        m_shared->watch->Stop();
+    }
     if (m_daemon != nullptr) {
         MHD_stop_daemon(m_daemon);
         m_daemon = nullptr;
     }
+    if (quiesced >= 0) {
+        ::close(quiesced);
+    }
+    m_shared->worker.reset();
+    m_shared->watch.reset();
     if (m_socket >= 0) {
         ::close(m_socket);
         m_socket = -1;

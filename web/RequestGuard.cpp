@@ -75,17 +75,18 @@ bool RequestGuard::OriginMatches(std::string_view origin, std::string_view host)
     return !host.empty() && Lower(origin) == "http://" + Lower(host);
 }
 
-std::optional<std::string> RequestGuard::Cookie(std::string_view header, std::string_view name) {
-    while (!header.empty()) {
-        const std::size_t end = std::min(header.find(';'), header.size());
-        const std::string_view pair = Trimmed(header.substr(0, end));
-        header.remove_prefix(std::min(end + 1, header.size()));
-        const std::size_t equals = pair.find('=');
-        if (equals != std::string_view::npos && Trimmed(pair.substr(0, equals)) == name) {
-            return std::string(Trimmed(pair.substr(equals + 1)));
-        }
+std::optional<std::string> RequestGuard::Bearer(std::string_view header) {
+    header = Trimmed(header);
+    constexpr std::string_view kScheme = "bearer";
+    if (header.size() <= kScheme.size() || Lower(header.substr(0, kScheme.size())) != kScheme ||
+        (header[kScheme.size()] != ' ' && header[kScheme.size()] != '\t')) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::string_view credential = Trimmed(header.substr(kScheme.size()));
+    if (credential.empty() || credential.find_first_of(" \t") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(credential);
 }
 
 } // namespace kora::web

@@ -9,11 +9,8 @@
 #include "web/SchedulerLink.h"
 #include "web/WebToken.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <thread>
-#include <unistd.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,7 +33,26 @@ HttpResponse Error(int status, const std::string& words) {
 }
 
 HttpResponse SchedulerError(const SchedulerLink::Answer& answer) {
-    return Error(answer.kind == SchedulerLink::Answer::noScheduler ? 503 : 502, answer.text);
+    switch (answer.kind) {
+    case SchedulerLink::Answer::noScheduler:
+    case SchedulerLink::Answer::interrupted:
+        return Error(503, answer.text);
+    case SchedulerLink::Answer::late:
+        return Error(504, answer.text);
+    default:
+        return Error(502, answer.text);
+    }
+}
+
+// A file that was not added: the reason (the reader's one line) first, an error report
+// that follows it (the reader's) apart.
+HttpResponse Refused(const std::string& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string body = "{\"error\":" + JsonText::Quote(text.substr(0, end));
+    if (end < text.size()) {
+        body += ",\"report\":" + JsonText::Quote(text.substr(end + 1));
+    }
+    return Json(422, body + "}");
 }
 
 bool IsUtf8(std::string_view bytes) {
@@ -53,10 +69,8 @@ bool IsUtf8(std::string_view bytes) {
 
 } // namespace
 
-WebApi::WebApi(std::string token, RequestGuard guard, SchedulerLink& link, const PageFiles& pages,
-               std::string uploadFolder)
-    : m_token(std::move(token)), m_guard(std::move(guard)), m_link(link), m_pages(pages),
-      m_uploadFolder(std::move(uploadFolder)) {}
+WebApi::WebApi(std::string token, RequestGuard guard, SchedulerLink& link, const PageFiles& pages)
+    : m_token(std::move(token)), m_guard(std::move(guard)), m_pages(pages), m_link(link) {}
 
 std::size_t WebApi::BodyLimit(const std::string& method, const std::string& path) {
     if (method != "POST") {
@@ -65,7 +79,16 @@ std::size_t WebApi::BodyLimit(const std::string& method, const std::string& path
     return path == "/api/events" ? kMaxEventFile : kMaxSmallBody;
 }
 
-HttpResponse WebApi::Serve(const HttpRequest& request) {
+HttpResponse WebApi::Late(std::chrono::seconds waited) {
+    return Error(504, "The scheduler did not answer within " + std::to_string(waited.count()) +
+                          " s: it is busy, stopped or hung.");
+}
+
+HttpResponse WebApi::Ending() {
+    return Error(503, "kora-web is ending.");
+}
+
+std::optional<HttpResponse> WebApi::Screen(const HttpRequest& request) {
     if (!m_guard.HostAllowed(request.host)) {
         // Another name for this machine may be one that someone else's DNS points here.
         return Error(421, "This page answers only at its address or at localhost; add other "
@@ -79,7 +102,7 @@ HttpResponse WebApi::Serve(const HttpRequest& request) {
             response.headers.emplace_back("Allow", "GET, HEAD");
             return response;
         }
-        return {200, file->contentType, file->bytes, {}};
+        return HttpResponse{200, file->contentType, file->bytes, {}};
     }
     if (request.path.rfind("/api/", 0) != 0) {
         return Error(404, "There is nothing here.");
@@ -92,7 +115,7 @@ HttpResponse WebApi::Serve(const HttpRequest& request) {
     if (post && !RequestGuard::OriginMatches(request.origin, request.host)) {
         return Error(403, "A change is taken only from the page itself.");
     }
-    const auto key = RequestGuard::Cookie(request.cookie, WebSessions::kCookie);
+    const auto key = RequestGuard::Bearer(request.authorization);
     const bool signedIn = key && m_sessions.Knows(*key);
     if (request.path == "/api/session") {
         if (post) {
@@ -104,19 +127,32 @@ HttpResponse WebApi::Serve(const HttpRequest& request) {
     if (!signedIn) {
         return Error(401, "Give the token to see the schedule.");
     }
-    if (request.path == "/api/schedule" && get) {
+    const bool forTheScheduler =
+        get ? request.path == "/api/schedule" || request.path == "/api/revision" ||
+                  request.path == "/api/journal"
+            : request.path == "/api/cancel" || request.path == "/api/events";
+    if (forTheScheduler) {
+        return std::nullopt;
+    }
+    return Error(404, "There is nothing here.");
+}
+
+HttpResponse WebApi::Answer(const HttpRequest& request,
+                            std::chrono::steady_clock::time_point deadline) {
+    m_link.Within(deadline);
+    if (request.path == "/api/schedule") {
         return Schedule();
     }
-    if (request.path == "/api/revision" && get) {
+    if (request.path == "/api/revision") {
         return Revision();
     }
-    if (request.path == "/api/journal" && get) {
+    if (request.path == "/api/journal") {
         return Journal();
     }
-    if (request.path == "/api/cancel" && post) {
+    if (request.path == "/api/cancel") {
         return Cancel(request);
     }
-    if (request.path == "/api/events" && post) {
+    if (request.path == "/api/events") {
         return Upload(request);
     }
     return Error(404, "There is nothing here.");
@@ -131,11 +167,12 @@ HttpResponse WebApi::SignIn(const HttpRequest& request) {
     if (!WebToken::Matches(given, m_token)) {
         return Error(403, "That is not the token. \"kora-web --token\" prints it.");
     }
-    HttpResponse response{204, {}, {}, {}};
-    // HttpOnly: no script reads it; SameSite=Strict: no other site's page sends it.
-    response.headers.emplace_back("Set-Cookie", std::string(WebSessions::kCookie) + "=" +
-                                                    m_sessions.Open() +
-                                                    "; Path=/; HttpOnly; SameSite=Strict");
+    // The key goes to the page's script, which keeps it in its origin's storage and sends
+    // it in a header: unlike a cookie, no browser hands it to another port of this host.
+    HttpResponse response = Json(200, "{\"session\":\"" + m_sessions.Open() + "\"}");
+    // The cookie that earlier versions kept the session in is of no use any more.
+    response.headers.emplace_back(
+        "Set-Cookie", "kora-web-session=; Max-Age=0; Path=/; HttpOnly; SameSite=Strict");
     return response;
 }
 
@@ -206,61 +243,32 @@ HttpResponse WebApi::Cancel(const HttpRequest& request) {
 }
 
 HttpResponse WebApi::Upload(const HttpRequest& request) {
-    // Checked as --check-event checks a file, so a refusal comes with the reader's words.
+    // Checked here first, as --check-event checks a file: a hostile file never reaches the
+    // scheduler, and a refusal comes with the reader's own words.
     QuietSink quiet;
     CEventFileReader reader(quiet);
     if (!reader.ReadText(request.body, "The file")) {
-        return Error(422, reader.ErrorString());
+        return Refused(reader.ErrorString());
     }
     CItem event;
     reader.CopyTo(event);
-    const SchedulerLink::Answer before = m_link.Revision();
-    if (!before.Ok()) {
-        return SchedulerError(before);
-    }
-    // Handed over as the desktop hands a file over: the scheduler reads it itself.
-    std::string path = m_uploadFolder + "/event-XXXXXX.tvpi";
-    const int fd = ::mkstemps(path.data(), 5);
-    if (fd < 0) {
-        return Error(500, "The file could not be kept for the scheduler: " + m_uploadFolder +
-                              " cannot be written.");
-    }
-    const bool written = ::write(fd, request.body.data(), request.body.size()) ==
-                         static_cast<ssize_t>(request.body.size());
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
-        return Error(500, "The file could not be kept for the scheduler: the disk is full.");
-    }
-    SchedulerLink::Answer handed = m_link.Open(path);
-    // The scheduler reads the file right after it acknowledged it; the schedule changes
-    // then, or a little later when the recorder was being called.
-    bool added = false;
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
-    while (handed.Ok()) {
-        const SchedulerLink::Answer now = m_link.Revision();
-        if (!now.Ok()) {
-            handed = now;
-            break;
-        }
-        added = now.number != before.number;
-        if (added || std::chrono::steady_clock::now() >= until) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::unlink(path.c_str());
-    if (!handed.Ok()) {
-        return SchedulerError(handed);
+    // The scheduler reads it again and adds it as its New Event dialog does; its answer
+    // says what became of this very file, whatever else changes meanwhile.
+    const SchedulerLink::Answer added = m_link.AddEventFile(request.body);
+    if (!added.Ok()) {
+        return SchedulerError(added);
     }
     const std::string what = "\"" + event.m_strTitle + "\" on " + event.m_strStation;
-    return Json(200, std::string("{\"added\":") + (added ? "true" : "false") + ",\"message\":" +
-                         JsonText::Quote(added ? "Added " + what + "."
-                                               : what + " was not added: the schedule has an "
-                                                        "event on that station at that start "
-                                                        "already.") +
-                         "}");
+    if (added.outcome == "refused") {
+        return Refused(!added.text.empty() ? added.text : what + " was refused by the scheduler.");
+    }
+    const bool isAdded = added.outcome == "added";
+    const std::string message = !added.text.empty() ? added.text
+                                : isAdded           ? "Added " + what + "."
+                                                    : what + " was not added.";
+    return Json(200, std::string("{\"added\":") + (isAdded ? "true" : "false") +
+                         ",\"outcome\":" + JsonText::Quote(added.outcome) +
+                         ",\"message\":" + JsonText::Quote(message) + "}");
 }
 
 } // namespace kora::web

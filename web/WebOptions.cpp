@@ -41,7 +41,7 @@ std::string WebOptions::Usage() {
            "       kora-web --help | --version\n"
            "\n"
            "Serves a page for Koravia Scheduler: the events with their states, cancel one,\n"
-           "add one from an event file, the journal of missed and failed recordings.\n"
+           "add one from an event file, the journal of every recording's outcome.\n"
            "\n"
            "  --listen ADDRESS:PORT  where to listen (default: Listen= in\n"
            "                         $XDG_CONFIG_HOME/Koravia/KoraWeb.conf, else 127.0.0.1:8790);\n"

@@ -11,14 +11,9 @@
 #include "web/WebOptions.h"
 #include "web/WebToken.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <pthread.h>
 
 namespace kora::web {
 namespace {
@@ -45,36 +40,6 @@ std::vector<std::string> HostNames(const std::string& text) {
 
 std::string WebProgram::SettingsPath() {
     return XdgFolders::ConfigFolder() + "/" + IniProfile::kFolder + "/" + kSettingsFile;
-}
-
-std::string WebProgram::UploadFolder(std::string& why) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime != '/') {
-        why = "XDG_RUNTIME_DIR is not set, so there is no private folder to hand event files "
-              "over in";
-        return {};
-    }
-    const std::string folder = std::string(runtime) + "/kora-web";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = folder + ": " + std::strerror(errno);
-        return {};
-    }
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-        why = folder + " is not a folder that only you can read";
-        return {};
-    }
-    // A file handed over when kora-web was killed part way: the scheduler has it or never
-    // will.
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("event-", 0) == 0 && entry.path().extension() == ".tvpi") {
-            std::filesystem::remove(entry.path(), error);
-        }
-    }
-    return folder;
 }
 
 int WebProgram::Run(const std::vector<std::string>& arguments, std::ostream& out,
@@ -117,12 +82,6 @@ int WebProgram::Run(const std::vector<std::string>& arguments, std::ostream& out
             << (options.listen.empty() ? " (Listen= in " + SettingsPath() + ")" : "") << "\n";
         return 2;
     }
-    const std::string uploads = UploadFolder(why);
-    if (uploads.empty()) {
-        err << kPrefix << why << "\n";
-        return 1;
-    }
-
     // The signals are taken by this thread alone, from before the server's thread starts.
     sigset_t ending;
     sigemptyset(&ending);
@@ -138,9 +97,17 @@ int WebProgram::Run(const std::vector<std::string>& arguments, std::ostream& out
     WebApi api(
         *token,
         RequestGuard(address->Port(), HostNames(settings.GetProfileString("Web", "Hosts", ""))),
-        link, pages, uploads);
-    HttpServer server([&api](const HttpRequest& request) { return api.Serve(request); },
-                      &WebApi::BodyLimit);
+        link, pages);
+    HttpServer server({
+        [&api](const HttpRequest& request) { return api.Screen(request); },
+        [&api](const HttpRequest& request, HttpServer::Clock::time_point deadline) {
+            return api.Answer(request, deadline);
+        },
+        [&link] { link.Interrupt(); },
+        &WebApi::BodyLimit,
+        WebApi::Late(HttpServer::kAnswerTime),
+        WebApi::Ending(),
+    });
     if (const Result started = server.Start(*address); !started.Ok()) {
         err << kPrefix << started.Error() << "\n";
         return 1;

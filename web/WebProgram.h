@@ -6,12 +6,12 @@
 
 namespace kora::web {
 
-// kora-web from its command line to its end: the settings, the token, the folder that
-// hands uploaded event files over, and the server until SIGTERM, SIGINT or SIGHUP.
+// kora-web from its command line to its end: the settings, the token, and the server
+// until SIGTERM, SIGINT or SIGHUP.
 //
 // Error contract: never throws. Returns the exit status: 0 after a signal or a mode that
-// printed, 1 when it cannot serve (the token file, the address, the folder; the reason on
-// `err`), 2 for a command line or a Listen= setting it cannot use.
+// printed, 1 when it cannot serve (the token file, the address; the reason on `err`), 2
+// for a command line or a Listen= setting it cannot use.
 class WebProgram {
 public:
     static constexpr const char* kSettingsFile = "KoraWeb.conf";
@@ -20,9 +20,6 @@ public:
 
     // <config folder>/Koravia/KoraWeb.conf.
     static std::string SettingsPath();
-    // $XDG_RUNTIME_DIR/kora-web, made readable by the user alone and emptied of the files
-    // a kora-web that was killed left; empty, with the reason in `why`, when it cannot be.
-    static std::string UploadFolder(std::string& why);
 };
 
 } // namespace kora::web

@@ -7,14 +7,13 @@
 
 namespace kora::web {
 
-// The browsers that have given the token: each holds a random session key in a cookie
-// instead of the token itself. Kept in memory only (a restart of kora-web asks for the
-// token again) and bounded: beyond kMost the oldest is forgotten. Used from the thread
-// that serves the page only.
+// The browsers that have given the token: each holds a random session key instead of the
+// token itself, which the page's script sends as "Authorization: Bearer KEY". Kept in
+// memory only (a restart of kora-web asks for the token again) and bounded: beyond kMost
+// the oldest is forgotten. Used from the library's thread only.
 class WebSessions {
 public:
     static constexpr std::size_t kMost = 64;
-    static constexpr const char* kCookie = "kora-web-session";
 
     // A new session's key.
     std::string Open();

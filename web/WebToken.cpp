@@ -26,6 +26,22 @@ bool IsToken(const std::string& text) {
     return true;
 }
 
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "not a file";
+}
+
 std::string Errno(const std::string& path, const char* doing) {
     return path + ": cannot " + doing + " the token file: " + std::strerror(errno);
 }
@@ -36,7 +52,13 @@ std::optional<std::string> Read(int fd, const std::string& path, std::string& wh
         why = Errno(path, "read");
         return std::nullopt;
     }
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    // Looked at before a byte is read: a named pipe or a device would never end a read.
+    if (!S_ISREG(info.st_mode)) {
+        why = path + " is not a regular file (" + KindOf(info.st_mode) +
+              "); remove it, and kora-web makes a new token";
+        return std::nullopt;
+    }
+    if (info.st_uid != ::geteuid()) {
         why = path + " is not a file of yours; remove it, and kora-web makes a new token";
         return std::nullopt;
     }
@@ -106,7 +128,9 @@ bool WebToken::Matches(std::string_view given, std::string_view token) {
 
 std::optional<std::string> WebToken::LoadOrCreate(const std::string& path, std::string& why) {
     why.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Without blocking, so that a named pipe cannot hold the open up; never a link, never
+    // a terminal of ours.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) {
         auto token = Read(fd, path, why);
         ::close(fd);
@@ -115,6 +139,9 @@ std::optional<std::string> WebToken::LoadOrCreate(const std::string& path, std::
     if (errno != ENOENT) {
         why = errno == ELOOP
                   ? path + " is a symbolic link; remove it, and kora-web makes a new token"
+              : errno == ENXIO
+                  ? path + " is not a regular file (a socket or a device); remove it, and " +
+                        "kora-web makes a new token"
                   : Errno(path, "open");
         return std::nullopt;
     }

@@ -13,7 +13,8 @@ namespace kora::web {
 // Error contract: LoadOrCreate never throws. It gives the token, or nothing with the
 // reason in words: a file that others can read, or that is not a regular file of this
 // user, is refused rather than used (the token may have leaked), as is one that holds
-// no token.
+// no token. Its kind is looked at before anything is read, so a named pipe or a device
+// in its place is refused at once rather than waited on.
 class WebToken {
 public:
     static constexpr const char* kFileName = "web-token";

@@ -4,8 +4,9 @@
 # icon, the schedule and the journal, as the browser asks for them) and the list request
 # (/api/schedule) with EVENTS events (default 1,000), each repeated ROUNDS times (default
 # 200) over one kept-alive connection by curl, the mean per round printed in
-# milliseconds; then kora-web's resident memory. The static server serves files of the
-# very same bytes. Everything runs on a private session bus and 127.0.0.1.
+# milliseconds; then kora-web's resident memory, and (with chromium and python3-selenium)
+# the page's own time to draw the list (web_page_figures.py). The static server serves
+# files of the very same bytes. Everything runs on a private session bus and 127.0.0.1.
 # Usage: bench/scripts/web-figures.sh [BUILD_DIR] [EVENTS] [ROUNDS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -55,13 +56,15 @@ pids+=("$!")
 web_pid=$!
 web=http://127.0.0.1:$web_port
 for _ in $(seq 50); do curl -s -o /dev/null "$web/" && break; sleep 0.1; done
-curl -s -o /dev/null -c "$work/jar" -H "Origin: $web" --data "$("$build/kora-web" --token)" "$web/api/session"
+key=$(curl -s -H "Origin: $web" --data "$("$build/kora-web" --token)" "$web/api/session" |
+      sed -n 's/.*"session":"\([0-9a-f]*\)".*/\1/p')
+auth=(-H "Authorization: Bearer $key")
 
 # The static twin of every answer, byte for byte.
 page=(/ /app.js /style.css /icon.svg /api/session /api/schedule /api/journal)
 for path in "${page[@]}"; do
     name=${path//\//_}
-    curl -s -b "$work/jar" -o "$work/static/${name:-_}" "$web$path"
+    curl -s "${auth[@]}" -o "$work/static/${name:-_}" "$web$path"
 done
 "$build/bench/web_static_server" "$static_port" "$work/static" &
 pids+=("$!")
@@ -79,7 +82,7 @@ timed() {
     done
     local start end
     start=$(date +%s%N)
-    curl -s -b "$work/jar" "${urls[@]}" >/dev/null
+    curl -s "${auth[@]}" "${urls[@]}" >/dev/null
     end=$(date +%s%N)
     awk -v ns=$((end - start)) -v n="$rounds" 'BEGIN { printf "%.3f", ns / n / 1e6 }'
 }
@@ -89,3 +92,6 @@ printf '%-28s %10s %10s\n' "per round, ms" kora-web static
 printf '%-28s %10s %10s\n' "first load (7 requests)" "$(timed "$web" "${page[@]}")" "$(timed "$static" "${static_page[@]}")"
 printf '%-28s %10s %10s\n' "list ($count events)" "$(timed "$web" /api/schedule)" "$(timed "$static" /_api_schedule)"
 echo "kora-web resident memory: $(awk '/VmRSS/ { print $2, $3 }' /proc/$web_pid/status)"
+if command -v chromium >/dev/null && command -v chromedriver >/dev/null; then
+    /usr/bin/python3 "$root/bench/scripts/web_page_figures.py" "$web/" "$("$build/kora-web" --token)" "$count" || true
+fi

@@ -49,20 +49,26 @@ int HttpClient::Connect() const {
     return -1;
 }
 
-HttpAnswer HttpClient::Send(const std::string& bytes, int timeoutSeconds) const {
-    HttpAnswer answer;
+int HttpClient::Begin(const std::string& bytes) const {
     const int fd = Connect();
-    if (fd < 0) {
-        return answer;
-    }
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (fd >= 0 && sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             break; // the server may answer before it has read everything
         }
         sent += static_cast<std::size_t>(n);
     }
+    return fd;
+}
+
+HttpAnswer HttpClient::Send(const std::string& bytes, int timeoutSeconds) const {
+    const int fd = Begin(bytes);
+    return fd < 0 ? HttpAnswer{} : Receive(fd, timeoutSeconds);
+}
+
+HttpAnswer HttpClient::Receive(int fd, int timeoutSeconds) {
+    HttpAnswer answer;
     std::string raw;
     char buffer[65536];
     pollfd wait{fd, POLLIN, 0};

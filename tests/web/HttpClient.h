@@ -34,6 +34,10 @@ public:
 
     // A connected socket, or -1.
     int Connect() const;
+    // A connected socket that has sent all of `bytes`, or -1; its answer comes with Receive.
+    int Begin(const std::string& bytes) const;
+    // The answer on a socket from Begin, read until the server closes; the socket is closed.
+    static HttpAnswer Receive(int fd, int timeoutSeconds = 15);
     std::uint16_t Port() const { return m_port; }
     // A port nothing listens on now.
     static std::uint16_t FreePort();

@@ -1,5 +1,5 @@
 // What decides whether kora-web serves a request at all: the address it listens on, the
-// Host and Origin a request names, its cookie, the token file, the command line.
+// Host and Origin a request names, its session key, the token file, the command line.
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "web/ListenAddress.h"
@@ -101,15 +101,26 @@ TEST(RequestGuardTest, AChangeComesFromThePageItself) {
     EXPECT_FALSE(RequestGuard::OriginMatches("http://", ""));
 }
 
-TEST(RequestGuardTest, TheSessionCookieAmongOthers) {
-    const char* name = WebSessions::kCookie;
-    EXPECT_EQ(RequestGuard::Cookie("kora-web-session=abc", name), "abc");
-    EXPECT_EQ(RequestGuard::Cookie("a=1; kora-web-session=abc; b=2", name), "abc");
-    EXPECT_EQ(RequestGuard::Cookie("a=1;kora-web-session= abc ;b=2", name), "abc");
-    EXPECT_EQ(RequestGuard::Cookie("x-kora-web-session=abc", name), std::nullopt);
-    EXPECT_EQ(RequestGuard::Cookie("kora-web-session", name), std::nullopt);
-    EXPECT_EQ(RequestGuard::Cookie("", name), std::nullopt);
-    EXPECT_EQ(RequestGuard::Cookie(";;;", name), std::nullopt);
+TEST(RequestGuardTest, TheSessionKeyInAnAuthorizationHeader) {
+    const struct {
+        const char* header;
+        std::optional<std::string> key;
+    } cases[] = {
+        {"Bearer abc", "abc"},
+        {"bearer abc", "abc"},
+        {"BEARER\tabc", "abc"},
+        {"  Bearer   abc  ", "abc"},
+        {"Bearer", std::nullopt},
+        {"Bearer ", std::nullopt},
+        {"Bearerabc", std::nullopt},
+        {"Basic YWJjOmRlZg==", std::nullopt},
+        {"Bearer abc def", std::nullopt},
+        {"kora-web-session=abc", std::nullopt}, // a cookie's form is not taken
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RequestGuard::Bearer(c.header), c.key) << "\"" << c.header << "\"";
+    }
 }
 
 TEST(WebSessionsTest, KeysAreRandomAndTheOldestIsForgotten) {
@@ -172,7 +183,11 @@ TEST_F(WebTokenTest, AFileThatMayHaveLeakedIsRefusedNotUsed) {
              ::chmod(Path().c_str(), 0600);
          },
          "holds no token"},
-        {"a folder", [&] { std::filesystem::create_directories(Path()); }, "not a file of yours"},
+        {"a folder", [&] { std::filesystem::create_directories(Path()); },
+         "is not a regular file (a folder)"},
+        // Opened as a file is, a named pipe would hold the start up until someone writes.
+        {"a named pipe", [&] { ::mkfifo(Path().c_str(), 0600); },
+         "is not a regular file (a named pipe)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(m_folder.path() + "/Koravia");

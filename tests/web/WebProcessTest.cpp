@@ -1,10 +1,8 @@
 // kora-web as a whole process against a running scheduler on a private session bus: the
 // API as the page uses it, and what hostile clients send it.
 #include "store/RecordingJournal.h"
-#include "tests/shell/SchedulerFixture.h"
-#include "tests/support/EventFileText.h"
 #include "tests/support/TempFolder.h"
-#include "tests/web/HttpClient.h"
+#include "tests/web/WebProcessFixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -12,12 +10,9 @@
 #include <fstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 namespace kora {
 namespace {
@@ -26,12 +21,6 @@ using test::EventFileText;
 using test::HttpAnswer;
 using test::HttpClient;
 using test::TempFolder;
-
-const std::string kWeb = std::string(KORA_BINARY_DIR) + "/kora-web";
-
-QJsonObject JsonOf(const HttpAnswer& answer) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).object();
-}
 
 // The resident memory of a process, in KiB.
 long ResidentKiB(pid_t pid) {
@@ -45,51 +34,7 @@ long ResidentKiB(pid_t pid) {
     return -1;
 }
 
-class WebProcessTest : public test::SchedulerFixture {
-protected:
-    // An event a day or more ahead, `hours` long, from `day` days on at 20:15.
-    EventFileText Ahead(const std::string& station, int day, double hours = 1) {
-        const std::time_t start = (std::time(nullptr) / 86400 + day) * 86400 + 20 * 3600 + 900;
-        EventFileText event;
-        event.station = station;
-        event.title = "Programme on " + station;
-        SetGuideTimes(event, start, start + static_cast<std::time_t>(hours * 3600));
-        return event;
-    }
-
-    void StartWeb() {
-        m_port = HttpClient::FreePort();
-        m_web = m_bus->Spawn(kWeb, {"--listen", "127.0.0.1:" + std::to_string(m_port)},
-                             m_bus->Folder().File("web.out"));
-        ASSERT_TRUE(WaitFor([this] { return Client().Get("/").status == 200; }))
-            << TempFolder::ReadFile(m_bus->Folder().File("web.out"));
-    }
-
-    HttpClient Client() const { return HttpClient(m_port); }
-    std::string Token() const {
-        std::string token = TempFolder::ReadFile(ConfigFile("Koravia/web-token"));
-        return token.substr(0, token.find('\n'));
-    }
-    // Signs in with the token; the session cookie for the requests after.
-    void SignIn() {
-        const HttpAnswer answer = Client().Post("/api/session", Token());
-        ASSERT_EQ(answer.status, 204) << answer.body;
-        const std::string cookie = answer.Header("set-cookie");
-        m_cookie = cookie.substr(0, cookie.find(';'));
-    }
-    std::map<std::string, std::string> Session() const { return {{"Cookie", m_cookie}}; }
-    HttpAnswer Get(const std::string& path) const { return Client().Get(path, Session()); }
-    HttpAnswer Post(const std::string& path, const std::string& body) const {
-        return Client().Post(path, body, Session());
-    }
-    QJsonArray Events() const {
-        return JsonOf(Get("/api/schedule"))["schedule"].toObject()["events"].toArray();
-    }
-
-    std::uint16_t m_port = 0;
-    pid_t m_web = -1;
-    std::string m_cookie;
-};
+using WebProcessTest = test::WebProcessFixture;
 
 TEST_F(WebProcessTest, TheApiAsThePageUsesIt) {
     RecordingJournal::Entry missed;
@@ -122,12 +67,16 @@ TEST_F(WebProcessTest, TheApiAsThePageUsesIt) {
     EXPECT_EQ(Client().Post("/api/session", Token(), {{"Origin", ""}}).status, 403)
         << "a sign-in without the page's Origin";
     answer = Client().Post("/api/session", Token() + "\n");
-    ASSERT_EQ(answer.status, 204);
-    const std::string cookie = answer.Header("set-cookie");
-    EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
-    EXPECT_NE(cookie.find("; SameSite=Strict"), std::string::npos) << cookie;
-    m_cookie = cookie.substr(0, cookie.find(';'));
+    ASSERT_EQ(answer.status, 200);
+    m_key = JsonOf(answer)["session"].toString().toStdString();
+    ASSERT_EQ(m_key.size(), 64u) << answer.body;
+    // No cookie carries it: a browser would send that to every port of this host. The one
+    // set is the removal of an earlier version's.
+    EXPECT_NE(answer.Header("set-cookie").find("kora-web-session=; Max-Age=0"), std::string::npos)
+        << answer.Header("set-cookie");
     EXPECT_EQ(Get("/api/session").status, 204);
+    EXPECT_EQ(Client().Get("/api/session", {{"Cookie", "kora-web-session=" + m_key}}).status, 401)
+        << "the key is taken from its header only";
 
     // The schedule as the list shows it, the next wake-up, the journal.
     answer = Get("/api/schedule");
@@ -142,7 +91,13 @@ TEST_F(WebProcessTest, TheApiAsThePageUsesIt) {
     EXPECT_EQ(JsonOf(Get("/api/revision"))["revision"].toDouble(), revision);
     EXPECT_EQ(Get("/api/journal").body, "{\"outcomes\":[" + RecordingJournal::Json(missed) + "]}");
 
-    // Event files: added, a duplicate, refused with the reader's own words.
+    // Event files: added, a duplicate, refused with the reader's own words (its report
+    // apart) or with the scheduler's reason.
+    EventFileText backwards = Ahead("Station 4", 4);
+    std::swap(backwards.startTime, backwards.endTime);
+    const std::time_t yesterday = std::time(nullptr) - 86400;
+    EventFileText over = Ahead("Station 5", 0);
+    SetGuideTimes(over, yesterday, yesterday + 3600);
     const struct {
         const char* what;
         std::string body;
@@ -152,16 +107,18 @@ TEST_F(WebProcessTest, TheApiAsThePageUsesIt) {
         {"a new event", Ahead("Station 2", 3).Text(), 200, "\"added\":true"},
         {"the same again", Ahead("Station 2", 3).Text(), 200, "\"added\":false"},
         {"an overlapping one", Ahead("Station 3", 3, 0.5).Text(), 200, "\"added\":true"},
-        {"not XML", "<tvpi><event>", 422, "not well-formed XML"},
+        {"not XML", "<tvpi><event>", 422, "\"error\":\"The file: not well-formed XML"},
         {"no station",
          [] {
              EventFileText event;
              event.omit = "station";
              return event.Text();
          }(),
-         422, "has no <station> element"},
+         422, "has no <station> element\",\"report\":\"Error\\n"},
         {"an empty body", "", 422, "The file"},
         {"bytes that are not UTF-8", "\xff\xfe<\x80>", 422, "The file"},
+        {"an end before its start", backwards.Text(), 422, "\"error\":\""},
+        {"an event that is over", over.Text(), 422, "\"error\":\""},
     };
     for (const auto& upload : uploads) {
         answer = Post("/api/events", upload.body);
@@ -170,8 +127,6 @@ TEST_F(WebProcessTest, TheApiAsThePageUsesIt) {
             << upload.what << ": " << answer.body;
     }
     EXPECT_EQ(Events().size(), 3);
-    EXPECT_TRUE(test::FolderEntries(m_bus->Folder().File("runtime/kora-web")).empty())
-        << "the handed-over files are gone";
     schedule = JsonOf(Get("/api/schedule"));
     const QJsonArray conflicts = schedule["conflicts"].toObject()["conflicts"].toArray();
     ASSERT_EQ(conflicts.size(), 1);
@@ -224,20 +179,26 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
         {"a made-up session",
          "GET",
          "/api/schedule",
-         {{"Cookie", "kora-web-session=" + std::string(64, 'a')}},
+         {{"Authorization", "Bearer " + std::string(64, 'a')}},
          "",
          401},
-        {"the token as a cookie",
+        {"the token as the key",
          "GET",
          "/api/schedule",
-         {{"Cookie", "kora-web-session=" + Token()}},
+         {{"Authorization", "Bearer " + Token()}},
+         "",
+         401},
+        {"the key as a cookie",
+         "GET",
+         "/api/schedule",
+         {{"Cookie", "kora-web-session=" + m_key}},
          "",
          401},
         {"a foreign Host", "GET", "/", {{"Host", "evil.example:" + port}}, "", 421},
         {"a rebinding name",
          "GET",
          "/api/schedule",
-         {{"Host", "localhost.evil.example:" + port}, {"Cookie", m_cookie}},
+         {{"Host", "localhost.evil.example:" + port}, {"Authorization", "Bearer " + m_key}},
          "",
          421},
         {"another port", "GET", "/", {{"Host", "127.0.0.1:1"}}, "", 421},
@@ -246,20 +207,20 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
         {"a wrong Origin",
          "POST",
          "/api/cancel",
-         {{"Cookie", m_cookie}, {"Origin", "http://evil.example"}},
+         {{"Authorization", "Bearer " + m_key}, {"Origin", "http://evil.example"}},
          cancel,
          403},
         {"Origin null",
          "POST",
          "/api/cancel",
-         {{"Cookie", m_cookie}, {"Origin", "null"}},
+         {{"Authorization", "Bearer " + m_key}, {"Origin", "null"}},
          cancel,
          403},
-        {"no Origin", "POST", "/api/cancel", {{"Cookie", m_cookie}}, cancel, 403},
+        {"no Origin", "POST", "/api/cancel", {{"Authorization", "Bearer " + m_key}}, cancel, 403},
         {"another port's Origin",
          "POST",
          "/api/cancel",
-         {{"Cookie", m_cookie}, {"Origin", "http://127.0.0.1:1"}},
+         {{"Authorization", "Bearer " + m_key}, {"Origin", "http://127.0.0.1:1"}},
          cancel,
          403},
         {"..", "GET", "/../../etc/passwd", {}, "", 404},
@@ -267,13 +228,18 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
         {"a file past the page", "GET", "/app.js/../../../etc/passwd", {}, "", 404},
         {"the program's own files", "GET", "/index.html/../main.cpp", {}, "", 404},
         {"not UTF-8 in the path", "GET", "/\xff\xfe", {}, "", 404},
-        {"not UTF-8 in the cookie",
+        {"not UTF-8 in the key",
          "GET",
          "/api/schedule",
-         {{"Cookie", "kora-web-session=\xff\xfe"}},
+         {{"Authorization", "Bearer \xff\xfe"}},
          "",
          401},
-        {"a method nobody uses", "DELETE", "/api/cancel", {{"Cookie", m_cookie}}, "", 405},
+        {"a method nobody uses",
+         "DELETE",
+         "/api/cancel",
+         {{"Authorization", "Bearer " + m_key}},
+         "",
+         405},
         {"a body on a sign-in beyond its limit",
          "POST",
          "/api/session",
@@ -283,7 +249,7 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
         {"a length beyond any limit",
          "POST",
          "/api/events",
-         {{"Cookie", m_cookie},
+         {{"Authorization", "Bearer " + m_key},
           {"Origin", "http://127.0.0.1:" + port},
           {"Content-Length", "99999999999999999999"}},
          "",
@@ -300,7 +266,7 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
     const auto before = std::chrono::steady_clock::now();
     HttpAnswer answer =
         Client().Send(HttpClient::Request("POST", "/api/events",
-                                          {{"Cookie", m_cookie},
+                                          {{"Authorization", "Bearer " + m_key},
                                            {"Origin", "http://127.0.0.1:" + port},
                                            {"Content-Length", std::to_string(200 * 1024 * 1024)}},
                                           std::string(64 * 1024, '<'), m_port));
@@ -310,7 +276,7 @@ TEST_F(WebProcessTest, HostileRequestsAreRefusedAndCostItNothing) {
     const int stream = Client().Connect();
     ASSERT_GE(stream, 0);
     const std::string head = HttpClient::Request("POST", "/api/events",
-                                                 {{"Cookie", m_cookie},
+                                                 {{"Authorization", "Bearer " + m_key},
                                                   {"Origin", "http://127.0.0.1:" + port},
                                                   {"Transfer-Encoding", "chunked"}},
                                                  "", m_port);
@@ -385,14 +351,8 @@ TEST_F(WebProcessTest, CommandLineAndStart) {
     EXPECT_NE(setting.err.find("/Koravia/KoraWeb.conf)"), std::string::npos) << setting.err;
     std::filesystem::remove(ConfigFile("Koravia/KoraWeb.conf"));
 
-    // A port in use is said, not taken over. The file a killed kora-web left goes.
-    const std::string uploads = m_bus->Folder().File("runtime/kora-web");
-    std::filesystem::create_directory(uploads);
-    ::chmod(uploads.c_str(), 0700);
-    TempFolder::WriteFile(uploads + "/event-AbC123.tvpi", "<tvpi/>");
-    TempFolder::WriteFile(uploads + "/notes.txt", "not kora-web's");
+    // A port in use is said, not taken over.
     StartWeb();
-    EXPECT_EQ(test::FolderEntries(uploads), std::vector<std::string>{"notes.txt"});
     test::ProcessResult taken =
         test::RunProcess(kWeb, {"--listen", "127.0.0.1:" + std::to_string(m_port)}, environment);
     EXPECT_EQ(taken.exitCode, 1);
@@ -405,6 +365,17 @@ TEST_F(WebProcessTest, CommandLineAndStart) {
     EXPECT_EQ(taken.exitCode, 1);
     EXPECT_NE(taken.err.find("can be read by others"), std::string::npos) << taken.err;
     EXPECT_EQ(taken.out, "");
+
+    // Nor is a named pipe in its place, which no one writes to: refused at once, not waited on.
+    std::filesystem::remove(ConfigFile("Koravia/web-token"));
+    ASSERT_EQ(::mkfifo(ConfigFile("Koravia/web-token").c_str(), 0600), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--token"}, std::vector<std::string>{}}) {
+        taken = test::RunProcess(kWeb, arguments, environment);
+        EXPECT_EQ(taken.exitCode, 1) << ::testing::PrintToString(arguments);
+        EXPECT_NE(taken.err.find("is not a regular file (a named pipe)"), std::string::npos)
+            << taken.err;
+    }
 }
 
 } // namespace

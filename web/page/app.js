@@ -1,18 +1,68 @@
 'use strict';
 // The page of kora-web: the schedule, cancel, add from an event file, the journal.
-// Every text from the scheduler goes in as text, never as markup.
+// Every text from the scheduler goes in as text, never as markup, in an element that keeps
+// its own direction (dir=auto isolates it), and inside sentences between U+2068 and
+// U+2069: a title with a right-to-left override turns itself around, never the page.
 
 const STATES = ['expired', 'on', 'off', 'active'];
 const POLL_MS = 3000;
+// Where the session's key is kept: the origin's own storage, which a browser keeps apart
+// per port, unlike the cookies of a host.
+const SESSION = 'kora-web-session';
+// What became of a recording, by how it went.
+const OUTCOMES = {
+  'recorded': 'good',
+  'recorded with gaps': 'partial',
+  'cut': 'partial',
+  'interrupted': 'partial',
+  'failed': 'bad',
+  'missed': 'bad',
+};
 let revision = null;
-let polling = null;
+let sessionKey = null; // when the storage cannot be used
 
 const $ = (id) => document.getElementById(id);
+// A text from elsewhere inside a sentence of the page's own.
+const isolated = (text) => `\u2068${text}\u2069`;
+// A sentence kora-web or the scheduler made, with outside texts in it that the page cannot
+// isolate: their explicit direction marks go, so they cannot turn the rest around.
+const calm = (text) => String(text).replace(/[\u202a-\u202e\u2066-\u2069]/g, '');
+
+// Made once: a formatter made for every call is what costs with a long list.
+const BOX_TIME = new Intl.DateTimeFormat(undefined, {
+  timeZone: 'UTC', weekday: 'short', day: 'numeric', month: 'short', year: 'numeric',
+  hour: '2-digit', minute: '2-digit',
+});
+const LOCAL_TIME = new Intl.DateTimeFormat(undefined, {
+  year: 'numeric', month: 'numeric', day: 'numeric',
+  hour: '2-digit', minute: '2-digit', second: '2-digit',
+});
 
 function say(text, problem) {
   const status = $('status');
   status.textContent = text || '';
   status.classList.toggle('problem', Boolean(problem));
+}
+
+function storedKey() {
+  try {
+    return window.localStorage.getItem(SESSION) || sessionKey;
+  } catch (error) {
+    return sessionKey;
+  }
+}
+
+function storeKey(key) {
+  sessionKey = key;
+  try {
+    if (key) {
+      window.localStorage.setItem(SESSION, key);
+    } else {
+      window.localStorage.removeItem(SESSION);
+    }
+  } catch (error) {
+    // Kept in memory only: the page asks for the token again after a reload.
+  }
 }
 
 // An event's date-time: days since 30 December 1899 as the scheduler keeps them, the
@@ -34,17 +84,17 @@ function stamp(date) {
 }
 
 function shown(date) {
-  if (!date) {
-    return 'not a valid time';
-  }
-  return date.toLocaleString(undefined, {
-    timeZone: 'UTC', weekday: 'short', day: 'numeric', month: 'short', year: 'numeric',
-    hour: '2-digit', minute: '2-digit',
-  });
+  return date ? BOX_TIME.format(date) : 'not a valid time';
 }
 
 async function call(path, options) {
-  const response = await fetch(path, Object.assign({ cache: 'no-store', credentials: 'same-origin' }, options));
+  const headers = Object.assign({}, options && options.headers);
+  const key = storedKey();
+  if (key) {
+    headers.Authorization = `Bearer ${key}`;
+  }
+  const response = await fetch(path, Object.assign({ cache: 'no-store', credentials: 'omit' },
+                                                   options, { headers }));
   let body = null;
   if (response.status !== 204) {
     try {
@@ -57,19 +107,24 @@ async function call(path, options) {
 }
 
 function problemOf(answer) {
-  return (answer.body && answer.body.error) || `kora-web answered ${answer.status}.`;
+  return calm((answer.body && answer.body.error) || `kora-web answered ${answer.status}.`);
 }
 
 function signInNeeded() {
   revision = null;
+  storeKey(null);
   $('schedule').hidden = true;
   $('sign-in').hidden = false;
   $('token').focus();
 }
 
+// A cell; `text` from outside keeps its own direction.
 function cell(row, text, label, className) {
   const td = row.insertCell();
-  td.textContent = text;
+  if (text !== null) {
+    td.textContent = text;
+    td.dir = 'auto';
+  }
   if (label) {
     td.dataset.label = label;
   }
@@ -77,6 +132,21 @@ function cell(row, text, label, className) {
     td.className = className;
   }
   return td;
+}
+
+function span(className, text) {
+  const element = document.createElement('span');
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
+
+// What became of a recording, marked by how it went; its reason and file below it.
+function outcomeMark(outcome) {
+  const kind = OUTCOMES[outcome] || 'partial';
+  const mark = span(`outcome outcome-${kind}`, outcome);
+  mark.dir = 'auto';
+  return mark;
 }
 
 function showEvents(events, conflicts) {
@@ -95,27 +165,69 @@ function showEvents(events, conflicts) {
     const conflict = start && clashing.has(`${event.station}\u0000${stamp(start)}`);
     row.classList.toggle('conflict', Boolean(conflict));
     const state = STATES[event.status] || `state ${event.status}`;
-    const stateCell = cell(row, state, 'State', `state state-${state}`);
+    const stateCell = cell(row, null, 'State', `state state-${state}`);
+    stateCell.append(span('state-word', state));
     if (conflict) {
-      const mark = document.createElement('span');
-      mark.className = 'mark';
-      mark.textContent = 'Conflict';
+      const mark = span('mark', 'Conflict');
       mark.title = 'It overlaps another event: only one of them is recorded.';
       stateCell.append(mark);
     }
-    cell(row, event.station, 'Station');
-    cell(row, event.title, 'Title');
+    if (event.outcome) {
+      stateCell.append(outcomeMark(event.outcome));
+      row.classList.add(`outcome-row-${OUTCOMES[event.outcome] || 'partial'}`);
+      appendDetails(stateCell, event.outcome, event.reason);
+    }
+    cell(row, event.station, 'Station', 'text');
+    cell(row, event.title, 'Title', 'text');
     cell(row, shown(start), 'Start', 'when');
     cell(row, shown(end), 'End', 'when');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = 'Cancel';
-    button.className = 'cancel';
-    button.addEventListener('click', () => cancel(event, button));
-    cell(row, '', null).append(button);
+    const actions = cell(row, null, null, 'actions');
+    if (event.status !== 0) { // an expired event is over: nothing to cancel
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Cancel';
+      button.className = 'cancel';
+      button.addEventListener('click', () => cancel(event, button));
+      actions.append(button);
+    }
   }
   $('empty').hidden = events.length !== 0;
   $('events').hidden = events.length === 0;
+}
+
+// An outcome's reason holds the recording's file for some outcomes: "3600 s into FILE"
+// for a recording, "... (FILE)" for one with gaps or one that failed.
+function detailsOf(outcome, text) {
+  const reason = text || '';
+  if (outcome === 'recorded') {
+    const into = /^(\d+) s into (\/.*?)(?:; (.*))?$/s.exec(reason);
+    if (into) {
+      return { reason: `${into[1]} s recorded${into[3] ? `; ${into[3]}` : ''}`, file: into[2] };
+    }
+  }
+  const inFile = /^(.*) \((\/.*)\)$/s.exec(reason);
+  if (inFile) {
+    return { reason: inFile[1], file: inFile[2] };
+  }
+  return { reason, file: '' };
+}
+
+// The reason in words, and the recording's file as a file.
+function appendDetails(element, outcome, text) {
+  const { reason, file } = detailsOf(outcome, text);
+  if (reason) {
+    const words = span('reason', reason);
+    words.dir = 'auto';
+    element.append(words);
+  }
+  if (file) {
+    const line = span('file', '');
+    const path = document.createElement('code');
+    path.dir = 'auto';
+    path.textContent = file;
+    line.append(span('file-label', 'File'), path);
+    element.append(line);
+  }
 }
 
 function showJournal(outcomes) {
@@ -123,12 +235,13 @@ function showJournal(outcomes) {
   body.replaceChildren();
   for (const outcome of outcomes.slice().reverse()) { // the newest first
     const row = body.insertRow();
-    cell(row, new Date(outcome.time * 1000).toLocaleString(), 'Noted', 'when');
-    cell(row, outcome.outcome, 'Outcome');
-    cell(row, outcome.station, 'Station');
-    cell(row, outcome.title, 'Title');
-    cell(row, `${outcome.start} – ${outcome.end}`, 'Time', 'when');
-    cell(row, outcome.reason, 'Why');
+    cell(row, LOCAL_TIME.format(new Date(outcome.time * 1000)), 'Noted', 'when');
+    cell(row, null, 'Outcome').append(outcomeMark(outcome.outcome));
+    cell(row, outcome.station, 'Station', 'text');
+    cell(row, outcome.title, 'Title', 'text');
+    const time = cell(row, null, 'Time', 'times');
+    time.append(span('nowrap', outcome.start), ' – ', span('nowrap', outcome.end));
+    appendDetails(cell(row, null, 'Details', 'text'), outcome.outcome, outcome.reason);
   }
   $('journal-empty').hidden = outcomes.length !== 0;
   $('journal').hidden = outcomes.length === 0;
@@ -150,7 +263,7 @@ async function refresh() {
   showEvents(schedule.body.schedule.events, schedule.body.conflicts.conflicts);
   const wakeup = schedule.body.nextWakeup;
   $('wakeup').textContent = wakeup > 0
-    ? `Next wake-up: ${new Date(wakeup * 1000).toLocaleString()}` : 'No wake-up to come';
+    ? `Next wake-up: ${LOCAL_TIME.format(new Date(wakeup * 1000))}` : 'No wake-up to come';
   const journal = await call('/api/journal');
   if (journal.status === 200) {
     showJournal(journal.body.outcomes);
@@ -161,23 +274,29 @@ async function refresh() {
   }
 }
 
+// One look at a time: the next is set once this one is answered, so that a scheduler
+// that does not answer never has the page's questions pile up.
 async function poll() {
   try {
-    const answer = await call('/api/revision');
-    if (answer.status === 401) {
-      signInNeeded();
-    } else if (answer.status !== 200) {
-      say(problemOf(answer), true);
-    } else if (answer.body.revision !== revision) {
-      await refresh();
+    if (storedKey()) {
+      const answer = await call('/api/revision');
+      if (answer.status === 401) {
+        signInNeeded();
+      } else if (answer.status !== 200) {
+        say(problemOf(answer), true);
+      } else if (answer.body.revision !== revision) {
+        await refresh();
+      }
     }
   } catch (error) {
     say('kora-web does not answer.', true);
   }
+  window.setTimeout(poll, POLL_MS);
 }
 
 async function cancel(event, button) {
-  if (!window.confirm(`Cancel "${event.title}" on ${event.station}?`)) {
+  const what = `${isolated(event.title)} on ${isolated(event.station)}`;
+  if (!window.confirm(`Cancel ${what}?`)) {
     return;
   }
   button.disabled = true;
@@ -187,8 +306,10 @@ async function cancel(event, button) {
     body: JSON.stringify({ station: event.station, start: event.start.dt }),
   });
   if (answer.status === 200) {
-    say(answer.body.removed ? `Cancelled "${event.title}" on ${event.station}.`
-                            : `"${event.title}" was no longer in the schedule.`);
+    say(answer.body.removed ? `Cancelled ${what}.` : `${what} was no longer in the schedule.`);
+  } else if (answer.status === 401) {
+    signInNeeded();
+    return;
   } else {
     say(problemOf(answer), true);
   }
@@ -200,19 +321,24 @@ async function upload(file) {
     return;
   }
   $('refusal').hidden = true;
-  say(`Adding ${file.name}…`);
+  say(`Adding ${isolated(file.name)}…`);
   const answer = await call('/api/events', {
     method: 'POST',
     headers: { 'Content-Type': 'application/xml' },
     body: file,
   });
   if (answer.status === 200) {
-    say(answer.body.message);
+    say(calm(answer.body.message), !answer.body.added);
     await refresh();
   } else if (answer.status === 422) {
-    say(`${file.name} is not an event file the scheduler can take:`, true);
-    $('refusal').textContent = answer.body.error;
+    // The reason first and whole; the reader's report, where there is one, after it.
+    say(`${isolated(file.name)} was not added.`, true);
+    $('refusal-reason').textContent = calm(answer.body.error);
+    $('refusal-report').textContent = answer.body.report || '';
+    $('refusal-report').hidden = !answer.body.report;
     $('refusal').hidden = false;
+  } else if (answer.status === 401) {
+    signInNeeded();
   } else {
     say(problemOf(answer), true);
   }
@@ -221,7 +347,8 @@ async function upload(file) {
 async function signIn(submitted) {
   submitted.preventDefault();
   const answer = await call('/api/session', { method: 'POST', body: $('token').value.trim() });
-  if (answer.status === 204) {
+  if (answer.status === 200 && answer.body && answer.body.session) {
+    storeKey(answer.body.session);
     $('token').value = '';
     say('');
     await refresh();
@@ -247,8 +374,13 @@ function start() {
     drop.classList.remove('over');
     upload(event.dataTransfer.files[0]);
   });
-  refresh().catch(() => say('kora-web does not answer.', true));
-  polling = setInterval(poll, POLL_MS);
+  if (!storedKey()) {
+    signInNeeded();
+  }
+  const first = storedKey() ? refresh() : Promise.resolve();
+  first.catch(() => say('kora-web does not answer.', true)).finally(() => {
+    window.setTimeout(poll, POLL_MS);
+  });
 }
 
 document.addEventListener('DOMContentLoaded', start);
