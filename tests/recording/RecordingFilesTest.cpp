@@ -79,6 +79,23 @@ TEST(RecordingFile, NeverReplacesAFile) {
                                         "News-5.ts", "News.ts"}));
 }
 
+// A recording that got nothing leaves no file; a file that holds anything is never removed.
+TEST(RecordingFile, OnlyAnEmptyFileIsDiscarded) {
+    test::TempFolder temp;
+    std::string error;
+    auto empty = RecordingFile::Create(temp.path(), "Empty.ts", error);
+    auto some = RecordingFile::Create(temp.path(), "Some.ts", error);
+    ASSERT_TRUE(empty && some) << error;
+    ASSERT_EQ(::write(some->Descriptor(), "x", 1), 1);
+    EXPECT_TRUE(empty->DiscardEmpty(error)) << error;
+    EXPECT_FALSE(some->DiscardEmpty(error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(test::FolderEntries(temp.path()), std::vector<std::string>{"Some.ts.part"});
+    const auto named = some->Finish(error);
+    ASSERT_TRUE(named) << error;
+    EXPECT_EQ(test::TempFolder::ReadFile(*named), "x");
+}
+
 TEST(RecordingFile, AFolderThatCannotBeUsedIsTold) {
     test::TempFolder temp;
     std::string error;
