@@ -123,6 +123,11 @@ protected:
 };
 
 TEST_F(RecorderCallsTest, CallsThatCannotBeDoneSayWhy) {
+    // Where recordings go is said at the start, before the name is taken.
+    EXPECT_NE(Output().find("\nkora-recorder: recordings go to " + Folder() + " (Folder in " +
+                            m_bus.Folder().path() + "/config/Koravia/KoraRecorder.conf)\n"),
+              std::string::npos)
+        << Output();
     const std::string searched = m_bus.Folder().path() + "/config/Koravia/channels/iptv.m3u";
     EXPECT_EQ(Invoke(19, {1, 2}), "error: No channel has the numbers 1,2 (searched: " + searched +
                                       "). Add it to a channel file; kora-recorder --channels "
