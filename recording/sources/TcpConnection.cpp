@@ -31,25 +31,32 @@ TcpConnection::~TcpConnection() {
 }
 
 void TcpConnection::Connect(const QString& host, quint16 port) {
-    Close();
-    m_port = port;
-    m_error.clear();
     if (QHostAddress address; address.setAddress(host)) {
-        Resolved({address}, {});
+        Connect(QList<QHostAddress>{address}, port);
         return;
     }
-    m_lookup = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
+    Close();
+    m_lookup = QHostInfo::lookupHost(host, this, [this, port](const QHostInfo& info) {
         m_lookup = -1;
-        Resolved(info.addresses(), info.errorString());
+        if (info.addresses().isEmpty()) {
+            emit failed(info.errorString().isEmpty() ? QStringLiteral("Host not found")
+                                                     : info.errorString());
+            return;
+        }
+        // Not Connect: what was sent meanwhile stays queued.
+        TryEach(info.addresses(), port);
     });
 }
 
-void TcpConnection::Resolved(const QList<QHostAddress>& addresses, const QString& error) {
+void TcpConnection::Connect(const QList<QHostAddress>& addresses, quint16 port) {
+    Close();
+    TryEach(addresses, port);
+}
+
+void TcpConnection::TryEach(const QList<QHostAddress>& addresses, quint16 port) {
+    m_port = port;
+    m_error.clear();
     m_addresses = addresses;
-    if (m_addresses.isEmpty()) {
-        emit failed(error.isEmpty() ? QStringLiteral("Host not found") : error);
-        return;
-    }
     TryNext();
 }
 
@@ -97,7 +104,7 @@ void TcpConnection::TryNext() {
         m_error = SystemText(errno);
         CloseSocket();
     }
-    emit failed(m_error);
+    emit failed(m_error.isEmpty() ? QStringLiteral("No address to connect to") : m_error);
 }
 
 void TcpConnection::Writable() {
@@ -114,6 +121,7 @@ void TcpConnection::Writable() {
         }
         m_connecting = false;
         m_addresses.clear();
+        m_error.clear(); // an earlier address's
         m_write.setEnabled(false);
         m_read.setSocket(m_fd);
         m_read.setEnabled(true);

@@ -29,6 +29,8 @@ public:
     ~TcpConnection() override;
 
     void Connect(const QString& host, quint16 port);
+    // To the first of `addresses` that takes the connection.
+    void Connect(const QList<QHostAddress>& addresses, quint16 port);
     // Ends the connection or the attempt, quietly: no signal.
     void Close();
     void Send(const QByteArray& bytes);
@@ -44,7 +46,7 @@ signals:
     void failed(const QString& why);
 
 private:
-    void Resolved(const QList<QHostAddress>& addresses, const QString& error);
+    void TryEach(const QList<QHostAddress>& addresses, quint16 port);
     void TryNext();
     void Writable();
     // Sends what is queued, as far as the socket takes it now.
