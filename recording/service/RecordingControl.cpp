@@ -169,8 +169,9 @@ void RecordingControl::Prepare(std::function<void(std::optional<QString>)> done)
         }
     };
     const auto fail = [this, copy, channel, once](const QString& why) {
+        // The reason may be a server's words (an HTTP status line).
         once(Text(channel->name) + QStringLiteral(" (") + Text(channel->address) +
-             QStringLiteral("): ") + why);
+             QStringLiteral("): ") + Text(why.toStdString()));
         if (m_prepared == copy) {
             m_prepared = nullptr;
             m_preparedFor = nullptr;
@@ -314,11 +315,13 @@ void RecordingControl::EndRecording(const QString& why) {
         problems << why;
     }
     if (copy.Bytes() == 0) {
-        // One gap at most: it began with the first failure and never ended.
-        problems << QStringLiteral("nothing came from ") + copy.Source() +
+        // One gap at most: it began with the first failure and never ended. Its reason may
+        // be a server's words.
+        problems << QStringLiteral("nothing came from ") + Text(copy.Source().toStdString()) +
                         (copy.Gaps().empty()
                              ? QString()
-                             : QStringLiteral(" (") + copy.Gaps().front().why + QLatin1Char(')'));
+                             : QStringLiteral(" (") + Text(copy.Gaps().front().why.toStdString()) +
+                                   QLatin1Char(')'));
     }
     std::string error;
     // A recording that got nothing leaves no file, and names none.

@@ -116,7 +116,8 @@ protected:
     }
 
     PrivateSessionBus m_bus;
-    const CannedHttpServer m_missing{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+    // Its reason phrase holds what a terminal would obey.
+    const CannedHttpServer m_missing{"HTTP/1.1 404 Not \x1b[2JFound\r\nContent-Length: 0\r\n\r\n"};
     std::vector<int> m_ports;
     pid_t m_pid = -1;
     std::optional<QDBusConnection> m_connection;
@@ -215,7 +216,8 @@ TEST_F(RecorderCallsTest, SigtermEndsTheRecordingWithItsFileNamed) {
 }
 
 // A source that answers 404: prepare says so; a record call made all the same leaves no file
-// when it ends, and RecordingFinished names none (an empty file name) and says why.
+// when it ends, and RecordingFinished names none (an empty file name) and says why, the
+// server's words made printable.
 TEST_F(RecorderCallsTest, ARecordingThatGotNothingLeavesNoFileAndSaysWhy) {
     OutcomeListener listener;
     ASSERT_TRUE(m_connection->connect(
@@ -224,7 +226,7 @@ TEST_F(RecorderCallsTest, ARecordingThatGotNothingLeavesNoFileAndSaysWhy) {
         SLOT(Received(QDBusMessage))));
     EXPECT_EQ(Invoke(19, {1101, 28109}), "true");
     EXPECT_EQ(Invoke(14),
-              "error: Missing (" + m_missing.Url("/missing.ts") + "): HTTP 404 Not Found");
+              "error: Missing (" + m_missing.Url("/missing.ts") + "): HTTP 404 Not \\x1b[2JFound");
     EXPECT_EQ(Invoke(9, {-1}), "0");
     QElapsedTimer waited;
     waited.start();
@@ -241,8 +243,9 @@ TEST_F(RecorderCallsTest, ARecordingThatGotNothingLeavesNoFileAndSaysWhy) {
     EXPECT_EQ(outcome[0].toString().toStdString(), "") << "no file named";
     EXPECT_EQ(outcome[1].toString(), QStringLiteral("Missing"));
     EXPECT_EQ(outcome[6].toLongLong(), 0) << "seconds recorded";
-    EXPECT_EQ(outcome[9].toString().toStdString(),
-              "nothing came from " + m_missing.Url("/missing.ts") + " (HTTP 404 Not Found)");
+    EXPECT_EQ(outcome[9].toString().toStdString(), "nothing came from " +
+                                                       m_missing.Url("/missing.ts") +
+                                                       " (HTTP 404 Not \\x1b[2JFound)");
     EXPECT_TRUE(Files().empty()) << ::testing::PrintToString(Files());
 }
 
