@@ -99,23 +99,38 @@ int HandRecording::Run(const RecorderOptions& options, const RecorderSettings& s
     QCoreApplication::exec();
     copy.Stop();
 
-    const auto named = file->Finish(error);
+    const auto tellGaps = [&out, &copy] {
+        for (const StreamCopy::Gap& gap : copy.Gaps()) {
+            out << "gap from " << Clock(gap.fromMs) << " to " << Clock(gap.untilMs) << ": "
+                << PrintableText::Of(gap.why.toStdString()) << "\n";
+        }
+    };
+    // A recording that got nothing leaves no file, not even an empty one.
+    if (file->DiscardEmpty(error)) {
+        tellGaps();
+        if (!failure.isEmpty()) {
+            err << "kora-recorder: writing " << PrintableText::Of(file->PartPath())
+                << " failed: " << PrintableText::Of(failure.toStdString());
+        } else {
+            // One gap at most: it began with the first failure and never ended.
+            err << "kora-recorder: nothing came from " << PrintableText::Of(channel->address)
+                << (copy.Gaps().empty()
+                        ? " within " + std::to_string(options.seconds) + " s"
+                        : " (" + PrintableText::Of(copy.Gaps().front().why.toStdString()) + ")");
+        }
+        err << "; no file was kept\n";
+        return 1;
+    }
+    const auto named = error.empty() ? file->Finish(error) : std::nullopt;
     if (!named) {
         err << "kora-recorder: " << PrintableText::Of(error) << "\n";
         return 1;
     }
     out << PrintableText::Of(*named) << ": " << copy.Bytes() << " bytes\n";
-    for (const StreamCopy::Gap& gap : copy.Gaps()) {
-        out << "gap from " << Clock(gap.fromMs) << " to " << Clock(gap.untilMs) << ": "
-            << PrintableText::Of(gap.why.toStdString()) << "\n";
-    }
+    tellGaps();
     if (!failure.isEmpty()) {
         err << "kora-recorder: writing " << PrintableText::Of(*named)
             << " failed: " << PrintableText::Of(failure.toStdString()) << "\n";
-        return 1;
-    }
-    if (copy.Bytes() == 0) {
-        err << "kora-recorder: nothing came from " << PrintableText::Of(channel->address) << "\n";
         return 1;
     }
     return 0;

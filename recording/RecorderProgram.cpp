@@ -1,5 +1,6 @@
 #include "recording/RecorderProgram.h"
 
+#include "core/PrintableText.h"
 #include "recording/ChannelReport.h"
 #include "recording/HandRecording.h"
 #include "recording/RecorderOptions.h"
@@ -28,7 +29,8 @@ int RecorderProgram::Run(const std::vector<std::string>& arguments, std::ostream
     case RecorderOptions::Mode::channels: {
         const RecorderSettings settings = RecorderSettings::Load();
         const ChannelList list = ChannelList::Read(settings.AllChannelFiles());
-        out << ChannelReport::Text(list, settings.channelFolder, settings.settingsPath);
+        out << ChannelReport::Text(list, settings.channelFolder, settings.settingsPath)
+            << "Recordings go to " << PrintableText::Of(settings.RecordingFolderTold()) << ".\n";
         return list.Channels().empty() ? 1 : 0;
     }
     case RecorderOptions::Mode::record:

@@ -2,11 +2,13 @@
 
 #include "recording/channels/ChannelList.h"
 #include "recording/files/RecordingName.h"
+#include "recording/files/VideosFolder.h"
 #include "store/IniProfile.h"
 #include "store/XdgFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,36 @@ int Whole(const QSettings& file, const char* key, int fallback, int lowest, int 
     bool number = false;
     const int value = file.value(QLatin1String(key)).toInt(&number);
     return number && value >= lowest && value <= highest ? value : fallback;
+}
+
+// Where recordings go, and why there.
+struct Place {
+    std::string folder;
+    std::string why;
+};
+
+Place PlaceOf(const RecorderSettings& settings) {
+    if (!settings.folder.empty()) {
+        return {settings.folder, "Folder in " + settings.settingsPath};
+    }
+    const std::string another = "; Folder in " + settings.settingsPath + " sets another";
+    const std::string userDirs = XdgFolders::ConfigFolder() + "/user-dirs.dirs";
+    std::string home = QDir::homePath().toStdString();
+    while (home.size() > 1 && home.back() == '/') {
+        home.pop_back();
+    }
+    QFile file(QString::fromStdString(userDirs));
+    // A user-dirs file is a few lines; more is not one.
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(64 * 1024) : QByteArray();
+    const std::string videos = VideosFolder::FromUserDirs(text.toStdString(), home);
+    if (!videos.empty()) {
+        return {(videos == "/" ? "" : videos) + "/KoraScheduler",
+                "XDG_VIDEOS_DIR in " + userDirs + another};
+    }
+    // Where xdg-user-dirs would make it, not the home folder itself that xdg-user-dir
+    // prints then: recordings beside everything else would be hard to find.
+    return {(home == "/" ? "" : home) + "/Videos/KoraScheduler",
+            "~/Videos: " + userDirs + " names no Videos folder" + another};
 }
 
 } // namespace
@@ -69,11 +101,12 @@ int RecorderSettings::SchedulerEndLateMinutes() {
 }
 
 std::string RecorderSettings::RecordingFolder() const {
-    if (!folder.empty()) {
-        return folder;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString() +
-           "/KoraScheduler";
+    return PlaceOf(*this).folder;
+}
+
+std::string RecorderSettings::RecordingFolderTold() const {
+    const Place place = PlaceOf(*this);
+    return place.folder + " (" + place.why + ")";
 }
 
 std::vector<std::string> RecorderSettings::AllChannelFiles() const {

@@ -12,7 +12,7 @@ namespace kora::recording {
 struct RecorderSettings {
     // ChannelFiles: channel files read besides those of the channel folder.
     std::vector<std::string> channelFiles;
-    // Folder: where recordings go (empty: the default, found when recording).
+    // Folder: where recordings go (empty: the default, see RecordingFolder).
     std::string folder;
     // FileNameTemplate: the recordings' names (see RecordingName).
     std::string fileNameTemplate;
@@ -37,8 +37,12 @@ struct RecorderSettings {
     // The scheduler's EndLateMinutes (its own settings file, read now): a recording goes on
     // that long past its event's end, so the safety net waits that much longer too.
     static int SchedulerEndLateMinutes();
-    // Where recordings go: Folder, else the user's videos folder and "KoraScheduler".
+    // Where recordings go: Folder when set; else the XDG Videos folder (XDG_VIDEOS_DIR in
+    // $XDG_CONFIG_HOME/user-dirs.dirs, see VideosFolder), else ~/Videos, followed by
+    // "/KoraScheduler". The user-dirs file is read at each call.
     std::string RecordingFolder() const;
+    // The same and why there, for the user to read: "FOLDER (WHY)".
+    std::string RecordingFolderTold() const;
     // The channel folder's files, then those the settings name.
     std::vector<std::string> AllChannelFiles() const;
 };

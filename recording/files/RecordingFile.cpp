@@ -106,6 +106,23 @@ void RecordingFile::Close() {
     }
 }
 
+bool RecordingFile::Empty() const {
+    struct stat info {};
+    return m_fd >= 0 && ::fstat(m_fd, &info) == 0 && info.st_size == 0;
+}
+
+bool RecordingFile::DiscardEmpty(std::string& error) {
+    if (!Empty()) {
+        return false;
+    }
+    Close();
+    if (::unlink(m_part.c_str()) != 0 && errno != ENOENT) {
+        error = m_part + ": " + SystemText(errno);
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> RecordingFile::Finish(std::string& error) {
     if (m_fd >= 0) {
         const bool synced = ::fsync(m_fd) == 0 || errno == EINVAL; // EINVAL: a pipe or the like

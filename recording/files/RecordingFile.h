@@ -9,10 +9,13 @@ namespace kora::recording {
 // Finish closes it and gives it its final name; a name that is taken is never replaced:
 // "<stem>-2<ending>", "-3" and so on are tried instead, passing over the numbers of other
 // recordings still being written. A file whose recording does not
-// finish keeps its ".part" name: what was recorded is never deleted.
+// finish keeps its ".part" name: what was recorded is never deleted. A recording that got
+// nothing leaves no file: DiscardEmpty removes a file that holds nothing, and only such a
+// file.
 //
 // Error contract: never throws. Create and Finish give nothing and set `error` (the path
-// and the system's reason) when the file cannot be made, written out or named.
+// and the system's reason) when the file cannot be made, written out or named;
+// DiscardEmpty gives false and sets `error` when the empty file cannot be removed.
 class RecordingFile {
 public:
     // Numbered names tried before giving up.
@@ -37,6 +40,11 @@ public:
     }
     // Writes the file out (fsync), closes it and renames it; the final path.
     std::optional<std::string> Finish(std::string& error);
+    // Whether the file holds nothing (false when that cannot be told, or once it is closed).
+    bool Empty() const;
+    // Closes and removes the ".part" file if it holds nothing; true when it is gone. A file
+    // that holds anything is left as it is (false, `error` untouched).
+    bool DiscardEmpty(std::string& error);
 
 private:
     RecordingFile(int fd, std::string folder, std::string name, int number, std::string part)

@@ -1,5 +1,6 @@
 #include "recording/service/RecorderService.h"
 
+#include "core/PrintableText.h"
 #include "recorder/RecorderBusNames.h"
 #include "recording/channels/ChannelList.h"
 #include "recording/service/AfterRecording.h"
@@ -62,7 +63,8 @@ int RecorderService::Run(const RecorderSettings& settings, std::ostream& err) {
         err << "; " << channels.Problems().size()
             << " entries give none (kora-recorder --channels tells why)";
     }
-    err << "\n";
+    err << "\nkora-recorder: recordings go to " << PrintableText::Of(settings.RecordingFolderTold())
+        << "\n";
     QNetworkAccessManager network;
     RecordingControl control(settings, std::move(channels), network, err);
     SchedulerLookup lookup(bus);

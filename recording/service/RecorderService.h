@@ -12,7 +12,8 @@ namespace kora::recording {
 // no bus.
 //
 // Each recording that ends is told on the bus as the signal RecordingFinished of
-// kOutcomeInterface on /Koravia/Application: file (s), station (s), title (s), transport
+// kOutcomeInterface on /Koravia/Application: file (s; empty when nothing was recorded and
+// no file is left), station (s), title (s), transport
 // stream ID (i), service ID (i), seconds wanted (x; 0: not known), seconds recorded (x),
 // gaps (i), seconds in gaps (x), error (s; empty: it ended when asked).
 class RecorderService {

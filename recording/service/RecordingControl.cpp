@@ -169,8 +169,9 @@ void RecordingControl::Prepare(std::function<void(std::optional<QString>)> done)
         }
     };
     const auto fail = [this, copy, channel, once](const QString& why) {
+        // The reason may be a server's words (an HTTP status line).
         once(Text(channel->name) + QStringLiteral(" (") + Text(channel->address) +
-             QStringLiteral("): ") + why);
+             QStringLiteral("): ") + Text(why.toStdString()));
         if (m_prepared == copy) {
             m_prepared = nullptr;
             m_preparedFor = nullptr;
@@ -309,26 +310,36 @@ void RecordingControl::EndRecording(const QString& why) {
         }
     }
     outcome.gapSeconds = (gapMs + 500) / 1000;
-    outcome.secondsRecorded =
-        copy.Bytes() == 0
-            ? 0
-            : std::max<qint64>(0, (endMs - recording->startedMs - gapMs + 500) / 1000);
     QStringList problems;
     if (!why.isEmpty()) {
         problems << why;
     }
     if (copy.Bytes() == 0) {
-        problems << QStringLiteral("nothing came from ") + copy.Source();
+        // One gap at most: it began with the first failure and never ended. Its reason may
+        // be a server's words.
+        problems << QStringLiteral("nothing came from ") + Text(copy.Source().toStdString()) +
+                        (copy.Gaps().empty()
+                             ? QString()
+                             : QStringLiteral(" (") + Text(copy.Gaps().front().why.toStdString()) +
+                                   QLatin1Char(')'));
     }
     std::string error;
-    const auto named = recording->file->Finish(error);
-    outcome.file = QString::fromStdString(named ? *named : recording->file->PartPath());
-    if (!named) {
-        m_log << "kora-recorder: " << PrintableText::Of(error) << "\n";
-        problems << Text(error);
+    // A recording that got nothing leaves no file, and names none.
+    if (recording->file->DiscardEmpty(error)) {
+        m_log << "kora-recorder: nothing was recorded; "
+              << PrintableText::Of(recording->file->PartPath()) << " is removed\n";
     } else {
-        m_log << "kora-recorder: recorded " << PrintableText::Of(*named) << " (" << copy.Bytes()
-              << " bytes, " << outcome.secondsRecorded << " s, " << outcome.gaps << " gaps)\n";
+        outcome.secondsRecorded =
+            std::max<qint64>(0, (endMs - recording->startedMs - gapMs + 500) / 1000);
+        const auto named = error.empty() ? recording->file->Finish(error) : std::nullopt;
+        outcome.file = QString::fromStdString(named ? *named : recording->file->PartPath());
+        if (!named) {
+            m_log << "kora-recorder: " << PrintableText::Of(error) << "\n";
+            problems << Text(error);
+        } else {
+            m_log << "kora-recorder: recorded " << PrintableText::Of(*named) << " (" << copy.Bytes()
+                  << " bytes, " << outcome.secondsRecorded << " s, " << outcome.gaps << " gaps)\n";
+        }
     }
     outcome.error = problems.join(QStringLiteral("; "));
     emit finished(outcome);

@@ -7,7 +7,9 @@ namespace kora::recording {
 
 // What became of one recording, as the RecordingFinished signal tells it.
 struct RecordingOutcome {
-    QString file; // its final path (its ".part" path when it could not be named)
+    // Its final path (its ".part" path when it could not be named); empty when nothing was
+    // recorded: no file is left then.
+    QString file;
     QString station;
     QString title;
     int transportStreamId = 0;

@@ -1,11 +1,12 @@
 #include "recording/sources/PlainHttpStreamCopy.h"
 
-#include <QTcpSocket>
-
 namespace kora::recording {
 
 PlainHttpStreamCopy::PlainHttpStreamCopy(QUrl url, int fd, QObject* parent)
-    : StreamCopy(fd, parent), m_url(std::move(url)) {}
+    : StreamCopy(fd, parent), m_url(std::move(url)), m_buffer(new char[kReadBytes]) {
+    connect(&m_connection, &TcpConnection::readable, this, &PlainHttpStreamCopy::Read);
+    connect(&m_connection, &TcpConnection::failed, this, [this](const QString& why) { Drop(why); });
+}
 
 PlainHttpStreamCopy::~PlainHttpStreamCopy() {
     Stop();
@@ -45,62 +46,50 @@ void PlainHttpStreamCopy::Connect(const QUrl& url) {
     m_current = url;
     m_inBody = false;
     m_head.clear();
-    m_socket = new QTcpSocket(this);
-    QTcpSocket* socket = m_socket;
-    connect(socket, &QTcpSocket::connected, this, [socket, url] { socket->write(Request(url)); });
-    connect(socket, &QTcpSocket::readyRead, this, &PlainHttpStreamCopy::Read);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
-        if (socket == m_socket) {
-            Read(); // what came before the end
-            if (socket == m_socket) {
-                Drop(socket->error() == QAbstractSocket::RemoteHostClosedError
-                         ? QStringLiteral("the stream ended")
-                         : socket->errorString());
-            }
-        }
-    });
-    socket->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+    m_connection.Connect(url.host(), static_cast<quint16>(url.port(80)));
+    // Sent once connected (nothing, when the connection failed at once).
+    m_connection.Send(Request(url));
 }
 
 void PlainHttpStreamCopy::Close() {
-    if (m_socket != nullptr) {
-        QTcpSocket* socket = std::exchange(m_socket, nullptr);
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    m_connection.Close();
 }
 
 void PlainHttpStreamCopy::Read() {
-    char buffer[64 * 1024];
-    while (m_socket != nullptr) {
-        const qint64 got = m_socket->read(buffer, sizeof buffer);
-        if (got <= 0) {
-            return;
+    // One read a readiness, into the buffer that is written: what is left is there the
+    // next time round.
+    char* const buffer = m_buffer.get();
+    const qint64 got = m_connection.Read(buffer, kReadBytes);
+    if (got == 0) {
+        Drop(QStringLiteral("the stream ended"));
+        return;
+    }
+    if (got < 0) {
+        if (got == -2) {
+            Drop(m_connection.ErrorString());
         }
-        if (m_inBody) {
-            if (!Deliver(buffer, got)) {
-                return;
-            }
-            continue;
+        return;
+    }
+    if (m_inBody) {
+        Deliver(buffer, got);
+        return;
+    }
+    m_head.append(buffer, got);
+    const qsizetype end = m_head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (m_head.size() > kMostHeaderBytes) {
+            Drop(QStringLiteral("the server's answer has no end of its header"));
         }
-        m_head.append(buffer, got);
-        const qsizetype end = m_head.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (m_head.size() > kMostHeaderBytes) {
-                Drop(QStringLiteral("the server's answer has no end of its header"));
-            }
-            continue;
-        }
-        const QByteArray body = m_head.mid(end + 4);
-        m_head.truncate(end);
-        if (!Answered()) {
-            return;
-        }
-        m_inBody = true;
-        if (!body.isEmpty() && !Deliver(body.constData(), body.size())) {
-            return;
-        }
+        return;
+    }
+    const QByteArray body = m_head.mid(end + 4);
+    m_head.truncate(end);
+    if (!Answered()) {
+        return;
+    }
+    m_inBody = true;
+    if (!body.isEmpty()) {
+        Deliver(body.constData(), body.size());
     }
 }
 

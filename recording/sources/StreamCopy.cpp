@@ -10,9 +10,9 @@
 namespace kora::recording {
 
 StreamCopy::StreamCopy(int fd, QObject* parent) : QObject(parent), m_fd(fd) {
+    m_clock.start();
     m_stall.setSingleShot(true);
-    m_stall.setInterval(kStallMs);
-    connect(&m_stall, &QTimer::timeout, this, [this] { Drop(StallReason()); });
+    connect(&m_stall, &QTimer::timeout, this, &StreamCopy::CheckStall);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &StreamCopy::Reopen);
 }
@@ -30,8 +30,18 @@ void StreamCopy::Reopen() {
         return;
     }
     // Before Open: a source that drops at once stops the timer again.
-    m_stall.start();
+    m_lastDataMs = m_clock.elapsed();
+    m_stall.start(kStallMs);
     Open();
+}
+
+void StreamCopy::CheckStall() {
+    const qint64 quietMs = m_clock.elapsed() - m_lastDataMs;
+    if (quietMs >= kStallMs) {
+        Drop(StallReason());
+        return;
+    }
+    m_stall.start(static_cast<int>(kStallMs - quietMs));
 }
 
 void StreamCopy::Stop() {
@@ -54,7 +64,9 @@ bool StreamCopy::Deliver(const char* data, qint64 size) {
     const bool first = m_bytes == 0;
     m_bytes += size;
     m_retryMs = kFirstRetryMs;
-    m_stall.start();
+    // Noted, not a timer started again: that costs more than the write for every piece
+    // of a stream; the timer looks at it when it runs out.
+    m_lastDataMs = m_clock.elapsed();
     if (m_inGap) {
         m_inGap = false;
         m_gaps.back().untilMs = QDateTime::currentMSecsSinceEpoch();
@@ -69,9 +81,17 @@ bool StreamCopy::Deliver(const char* data, qint64 size) {
 
 bool StreamCopy::Write(const char* data, qint64 size) {
     if (m_fd < 0) {
-        m_held.append(data, size);
-        if (m_held.size() > kHeldBytes) {
-            m_held.remove(0, m_held.size() - kHeldBytes);
+        // Kept as it came, the oldest pieces let go whole: trimming the front of one
+        // buffer moved all of it for every piece once it was full.
+        m_held.emplace_back(data, size);
+        m_heldBytes += size;
+        while (m_heldBytes > kHeldBytes && m_held.size() > 1) {
+            m_heldBytes -= m_held.front().size();
+            m_held.pop_front();
+        }
+        if (m_heldBytes > kHeldBytes) {
+            m_held.front().remove(0, m_heldBytes - kHeldBytes);
+            m_heldBytes = kHeldBytes;
         }
         return true;
     }
@@ -93,8 +113,13 @@ bool StreamCopy::Write(const char* data, qint64 size) {
 
 void StreamCopy::WriteTo(int fd) {
     m_fd = fd;
-    const QByteArray held = std::exchange(m_held, {});
-    Write(held.constData(), held.size());
+    const std::deque<QByteArray> held = std::exchange(m_held, {});
+    m_heldBytes = 0;
+    for (const QByteArray& piece : held) {
+        if (!Write(piece.constData(), piece.size())) {
+            return;
+        }
+    }
 }
 
 void StreamCopy::Drop(const QString& why) {

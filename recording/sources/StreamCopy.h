@@ -1,8 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -77,9 +79,13 @@ protected:
 
 private:
     void Reopen();
+    // The stall timer ran out: a drop when no data came for kStallMs, else it waits on.
+    void CheckStall();
     bool Write(const char* data, qint64 size);
 
     int m_fd;
+    QElapsedTimer m_clock;
+    qint64 m_lastDataMs = 0; // on m_clock: when data came last, or the source was opened
     QTimer m_stall;
     QTimer m_retry;
     int m_retryMs = kFirstRetryMs;
@@ -88,7 +94,8 @@ private:
     bool m_stopped = false;
     bool m_inGap = false;
     std::vector<Gap> m_gaps;
-    QByteArray m_held; // what came while there was no file
+    std::deque<QByteArray> m_held; // what came while there was no file, piece by piece
+    qsizetype m_heldBytes = 0;
 };
 
 } // namespace kora::recording

@@ -1,5 +1,6 @@
 // kora-recorder --record as a user runs it, against live streams that ffmpeg serves on the
 // loopback interface; ffprobe checks what was recorded.
+#include "tests/recording/CannedHttpServer.h"
 #include "tests/recording/LiveStream.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempFolder.h"
@@ -107,6 +108,45 @@ TEST_F(HandRecordingTest, AnUnknownChannelOrADeadSourceIsTold) {
               std::string::npos)
         << dead.err;
     EXPECT_NE(dead.out.find("Connection refused"), std::string::npos) << dead.out;
+}
+
+// A source that never gives a byte, whether it answers 404 or refuses: the recording that got
+// nothing leaves no file, neither by the name asked for nor by its own name in the folder,
+// and says why.
+TEST_F(HandRecordingTest, ARecordingThatGotNothingLeavesNoFile) {
+    const CannedHttpServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    const std::string refused = "http://127.0.0.1:" + std::to_string(m_port) + "/live.ts";
+    TempFolder::WriteFile(temp.File("config/Koravia/channels/more.m3u"),
+                          "#EXTM3U\n#EXTINF:-1 rf-channel=\"1011,11110\",ZDF HD\n" +
+                              missing.Url("/zdf.ts") + "\n");
+    TempFolder::WriteFile(temp.File("config/Koravia/KoraRecorder.conf"),
+                          "[Recorder]\nFolder=" + temp.File("videos") + "\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"404, into a file asked for",
+         {"--record", "1011,11110", "--seconds", "2", "--to", temp.File("videos/try.ts")},
+         "nothing came from " + missing.Url("/zdf.ts") + " (HTTP 404 Not Found)"},
+        {"404, into the folder",
+         {"--record", "1011,11110", "--seconds", "2"},
+         "nothing came from " + missing.Url("/zdf.ts") + " (HTTP 404 Not Found)"},
+        {"refused",
+         {"--record", "1101,28106", "--seconds", "2", "--to", temp.File("videos/r.ts")},
+         "nothing came from " + refused + " (Connection refused)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(temp.File("videos"));
+        const ProcessResult result = Record(c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("kora-recorder: " + c.message + "; no file was kept\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(FolderEntries(temp.File("videos")), std::vector<std::string>{});
+    }
+    EXPECT_GE(missing.Requests(), 2);
 }
 
 } // namespace

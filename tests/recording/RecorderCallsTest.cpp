@@ -1,5 +1,6 @@
 // kora-recorder answering the scheduler's calls on a private session bus, recording live
 // streams that ffmpeg serves on the loopback interface.
+#include "tests/recording/CannedHttpServer.h"
 #include "tests/recording/LiveStream.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempFolder.h"
@@ -11,12 +12,26 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 
 namespace kora::test {
+
+// Keeps every RecordingFinished the recorder sends.
+class OutcomeListener : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QVariantList> outcomes;
+
+public slots:
+    void Received(const QDBusMessage& message) { outcomes << message.arguments(); }
+};
+
 namespace {
 
 class RecorderCallsTest : public ::testing::Test {
@@ -34,7 +49,8 @@ protected:
                               "#EXTINF:-1 rf-channel=\"1101,28106\",Das Erste\n" +
                                   Url(0) + "\n#EXTINF:-1 rf-channel=\"1101,28107\",BR\n" + Url(1) +
                                   "\n#EXTINF:-1 rf-channel=\"1101,28108\",Nobody\n" + Url(2) +
-                                  "\n");
+                                  "\n#EXTINF:-1 rf-channel=\"1101,28109\",Missing\n" +
+                                  m_missing.Url("/missing.ts") + "\n");
         TempFolder::WriteFile(config + "/KoraRecorder.conf",
                               "[Recorder]\nFolder=" + Folder() + "\nMinimumFreeMiB=0\n");
         m_pid = m_bus.Spawn(std::string(KORA_BINARY_DIR) + "/kora-recorder", {},
@@ -100,12 +116,19 @@ protected:
     }
 
     PrivateSessionBus m_bus;
+    // Its reason phrase holds what a terminal would obey.
+    const CannedHttpServer m_missing{"HTTP/1.1 404 Not \x1b[2JFound\r\nContent-Length: 0\r\n\r\n"};
     std::vector<int> m_ports;
     pid_t m_pid = -1;
     std::optional<QDBusConnection> m_connection;
 };
 
 TEST_F(RecorderCallsTest, CallsThatCannotBeDoneSayWhy) {
+    // Where recordings go is said at the start, before the name is taken.
+    EXPECT_NE(Output().find("\nkora-recorder: recordings go to " + Folder() + " (Folder in " +
+                            m_bus.Folder().path() + "/config/Koravia/KoraRecorder.conf)\n"),
+              std::string::npos)
+        << Output();
     const std::string searched = m_bus.Folder().path() + "/config/Koravia/channels/iptv.m3u";
     EXPECT_EQ(Invoke(19, {1, 2}), "error: No channel has the numbers 1,2 (searched: " + searched +
                                       "). Add it to a channel file; kora-recorder --channels "
@@ -192,5 +215,41 @@ TEST_F(RecorderCallsTest, SigtermEndsTheRecordingWithItsFileNamed) {
     EXPECT_GT(LiveStream::Check(Folder() + "/" + files[0]).videoSeconds, 2.0);
 }
 
+// A source that answers 404: prepare says so; a record call made all the same leaves no file
+// when it ends, and RecordingFinished names none (an empty file name) and says why, the
+// server's words made printable.
+TEST_F(RecorderCallsTest, ARecordingThatGotNothingLeavesNoFileAndSaysWhy) {
+    OutcomeListener listener;
+    ASSERT_TRUE(m_connection->connect(
+        QStringLiteral("Koravia.Application"), QStringLiteral("/Koravia/Application"),
+        QStringLiteral("org.koravia.Recorder"), QStringLiteral("RecordingFinished"), &listener,
+        SLOT(Received(QDBusMessage))));
+    EXPECT_EQ(Invoke(19, {1101, 28109}), "true");
+    EXPECT_EQ(Invoke(14),
+              "error: Missing (" + m_missing.Url("/missing.ts") + "): HTTP 404 Not \\x1b[2JFound");
+    EXPECT_EQ(Invoke(9, {-1}), "0");
+    QElapsedTimer waited;
+    waited.start();
+    while (m_missing.Requests() < 2 && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(Invoke(9, {0}), "0");
+    while (listener.outcomes.isEmpty() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_EQ(listener.outcomes.size(), 1) << Output();
+    const QVariantList outcome = listener.outcomes.front();
+    ASSERT_EQ(outcome.size(), 10);
+    EXPECT_EQ(outcome[0].toString().toStdString(), "") << "no file named";
+    EXPECT_EQ(outcome[1].toString(), QStringLiteral("Missing"));
+    EXPECT_EQ(outcome[6].toLongLong(), 0) << "seconds recorded";
+    EXPECT_EQ(outcome[9].toString().toStdString(), "nothing came from " +
+                                                       m_missing.Url("/missing.ts") +
+                                                       " (HTTP 404 Not \\x1b[2JFound)");
+    EXPECT_TRUE(Files().empty()) << ::testing::PrintToString(Files());
+}
+
 } // namespace
 } // namespace kora::test
+
+#include "RecorderCallsTest.moc"

@@ -77,14 +77,20 @@ TEST(RecorderOptions, ReadsTheModesAndRefusesWhatItCannotUse) {
 TEST(RecorderChannelsCommand, PrintsTheChannelsAndWhatItCouldNotUse) {
     test::TempFolder temp;
     const std::string program = std::string(KORA_BINARY_DIR) + "/kora-recorder";
-    const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", temp.path()}};
+    const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", temp.path()},
+                                                            {"HOME", temp.File("home")}};
+    const std::string folder = "Recordings go to " + temp.File("home/Videos/KoraScheduler") +
+                               " (~/Videos: " + temp.File("user-dirs.dirs") +
+                               " names no Videos folder; Folder in " +
+                               temp.File("Koravia/KoraRecorder.conf") + " sets another).\n";
 
     const test::ProcessResult none = test::RunProcess(program, {"--channels"}, environment);
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "No channel files. Put a dvbv5 channel file (from dvbv5-scan) or an M3U "
                         "playlist into " +
                             temp.path() + "/Koravia/channels, or name files in " + temp.path() +
-                            "/Koravia/KoraRecorder.conf under [Recorder] as ChannelFiles.\n");
+                            "/Koravia/KoraRecorder.conf under [Recorder] as ChannelFiles.\n" +
+                            folder);
 
     std::filesystem::create_directories(temp.File("Koravia/channels"));
     test::TempFolder::WriteFile(temp.File("Koravia/channels/sat.conf"),
@@ -105,7 +111,50 @@ TEST(RecorderChannelsCommand, PrintsTheChannelsAndWhatItCouldNotUse) {
                   "1101,28107\tBR \\x1b[2J\thttp://127.0.0.1:8790/br.ts\t" + temp.File("iptv.m3u") +
                   ":2\n" + "Not used:\n" + temp.File("Koravia/channels/sat.conf") +
                   ":4: [ZDF HD] has no TRANSPORT_ID (dvbv5-scan writes it; scan again)\n" +
-                  temp.File("missing.m3u") + ": No such file or directory\n");
+                  temp.File("missing.m3u") + ": No such file or directory\n" + folder);
+}
+
+// Where recordings go, and why there: the Folder setting, else the XDG Videos folder, else
+// ~/Videos (not the home folder that xdg-user-dir prints when none is set).
+TEST(RecorderChannelsCommand, SaysWhereRecordingsGo) {
+    test::TempFolder temp;
+    const std::string program = std::string(KORA_BINARY_DIR) + "/kora-recorder";
+    const std::string settings = temp.File("Koravia/KoraRecorder.conf");
+    const std::string userDirs = temp.File("user-dirs.dirs");
+    std::filesystem::create_directories(temp.File("Koravia"));
+    const struct {
+        const char* name;
+        std::string userDirs; // none when empty
+        std::string folderSetting;
+        std::string told;
+    } cases[] = {
+        {"no user-dirs file", "", "",
+         temp.File("home/Videos/KoraScheduler") + " (~/Videos: " + userDirs +
+             " names no Videos folder; Folder in " + settings + " sets another)"},
+        {"an empty Videos folder", "XDG_VIDEOS_DIR=\"\"\n", "",
+         temp.File("home/Videos/KoraScheduler") + " (~/Videos: " + userDirs +
+             " names no Videos folder; Folder in " + settings + " sets another)"},
+        {"the XDG Videos folder", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "",
+         temp.File("home/Filme/KoraScheduler") + " (XDG_VIDEOS_DIR in " + userDirs +
+             "; Folder in " + settings + " sets another)"},
+        {"the Folder setting", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "/srv/tv",
+         "/srv/tv (Folder in " + settings + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(userDirs);
+        if (!c.userDirs.empty()) {
+            test::TempFolder::WriteFile(userDirs, c.userDirs);
+        }
+        test::TempFolder::WriteFile(settings, c.folderSetting.empty()
+                                                  ? "[Recorder]\n"
+                                                  : "[Recorder]\nFolder=" + c.folderSetting + "\n");
+        const test::ProcessResult result =
+            test::RunProcess(program, {"--channels"},
+                             {{"XDG_CONFIG_HOME", temp.path()}, {"HOME", temp.File("home")}});
+        EXPECT_NE(result.out.find("\nRecordings go to " + c.told + ".\n"), std::string::npos)
+            << result.out;
+    }
 }
 
 } // namespace

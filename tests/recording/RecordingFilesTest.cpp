@@ -2,6 +2,7 @@
 // name that every file system takes, and no file is ever replaced.
 #include "recording/files/RecordingFile.h"
 #include "recording/files/RecordingName.h"
+#include "recording/files/VideosFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -79,12 +80,66 @@ TEST(RecordingFile, NeverReplacesAFile) {
                                         "News-5.ts", "News.ts"}));
 }
 
+// A recording that got nothing leaves no file; a file that holds anything is never removed.
+TEST(RecordingFile, OnlyAnEmptyFileIsDiscarded) {
+    test::TempFolder temp;
+    std::string error;
+    auto empty = RecordingFile::Create(temp.path(), "Empty.ts", error);
+    auto some = RecordingFile::Create(temp.path(), "Some.ts", error);
+    ASSERT_TRUE(empty && some) << error;
+    ASSERT_EQ(::write(some->Descriptor(), "x", 1), 1);
+    EXPECT_TRUE(empty->DiscardEmpty(error)) << error;
+    EXPECT_FALSE(some->DiscardEmpty(error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(test::FolderEntries(temp.path()), std::vector<std::string>{"Some.ts.part"});
+    const auto named = some->Finish(error);
+    ASSERT_TRUE(named) << error;
+    EXPECT_EQ(test::TempFolder::ReadFile(*named), "x");
+}
+
 TEST(RecordingFile, AFolderThatCannotBeUsedIsTold) {
     test::TempFolder temp;
     std::string error;
     EXPECT_FALSE(RecordingFile::Create(temp.File("missing"), "a.ts", error));
     EXPECT_EQ(error, temp.File("missing/a.ts.part") + ": No such file or directory");
 }
+
+// What a user-dirs.dirs file says of the Videos folder, as xdg-user-dir reads it, except
+// that nothing relative to the working folder is ever taken.
+struct UserDirsCase {
+    const char* name;
+    std::string text;
+    std::string folder;
+};
+
+class VideosFolderTest : public ::testing::TestWithParam<UserDirsCase> {};
+
+TEST_P(VideosFolderTest, NamesTheFolderOrNone) {
+    EXPECT_EQ(VideosFolder::FromUserDirs(GetParam().text, "/home/u"), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserDirs, VideosFolderTest,
+    ::testing::Values(
+        UserDirsCase{"Empty", "", ""},
+        UserDirsCase{"AsXdgUserDirsWritesIt",
+                     "# This file is written by xdg-user-dirs-update\n"
+                     "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/Filme\"\n",
+                     "/home/u/Filme"},
+        UserDirsCase{"Absolute", "XDG_VIDEOS_DIR=\"/srv/tv/\"", "/srv/tv"},
+        UserDirsCase{"TurnedOffIsHome", "XDG_VIDEOS_DIR=\"$HOME/\"", "/home/u"},
+        UserDirsCase{"HomeAlone", "XDG_VIDEOS_DIR=$HOME", "/home/u"},
+        UserDirsCase{"Unquoted", "XDG_VIDEOS_DIR=$HOME/Videos # mine", "/home/u/Videos"},
+        UserDirsCase{"Spaces", "  XDG_VIDEOS_DIR=\"$HOME/Mes vidéos\"", "/home/u/Mes vidéos"},
+        UserDirsCase{"Escapes", "XDG_VIDEOS_DIR=\"$HOME/a\\\"b\\\\c\\d\"", "/home/u/a\"b\\c\\d"},
+        UserDirsCase{"TheLastCounts", "XDG_VIDEOS_DIR=\"/a\"\nXDG_VIDEOS_DIR=\"/b\"", "/b"},
+        UserDirsCase{"AnotherFolder", "XDG_MUSIC_DIR=\"$HOME/Videos\"", ""},
+        UserDirsCase{"EmptyValue", "XDG_VIDEOS_DIR=\"\"", ""},
+        UserDirsCase{"Relative", "XDG_VIDEOS_DIR=\"Filme\"", ""},
+        UserDirsCase{"NotHome", "XDG_VIDEOS_DIR=\"$HOMER/x\"", ""},
+        UserDirsCase{"UnendedQuote", "XDG_VIDEOS_DIR=\"/srv/tv", ""},
+        UserDirsCase{"CommentedOut", "# XDG_VIDEOS_DIR=\"/srv/tv\"", ""}),
+    [](const ::testing::TestParamInfo<UserDirsCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace kora::recording

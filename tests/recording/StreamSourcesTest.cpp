@@ -7,6 +7,7 @@
 #include "recording/sources/ChildStreamCopy.h"
 #include "recording/sources/HttpStreamCopy.h"
 #include "recording/sources/PlainHttpStreamCopy.h"
+#include "tests/recording/EventLoopWait.h"
 #include "tests/recording/LiveStream.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -41,27 +42,6 @@ using recording::HttpStreamCopy;
 using recording::PlainHttpStreamCopy;
 using recording::RecorderSettings;
 using recording::StreamCopy;
-
-// Runs the event loop until `done` or `ms` have passed; whether `done`.
-bool RunUntil(const std::function<bool()>& done, int ms) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    poll.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
-}
-
-void RunFor(int ms) {
-    RunUntil([] { return false; }, ms);
-}
 
 // Whether a process is gone, reaped too (a zombie still has its ID).
 bool Gone(qint64 pid) {
