@@ -18,6 +18,7 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 namespace kora::recording {
 namespace {
@@ -95,6 +96,25 @@ int RecorderService::Run(const RecorderSettings& settings, std::ostream& err) {
             << " is owned by another program (another recorder, or the stand-in)\n";
         return 1;
     }
+    // Its bus gone (the session ended, the bus was restarted), nobody can call it again: it
+    // ends, but not in the middle of a recording, which its safety net still ends in time.
+    QTimer busWatch;
+    bool ending = false;
+    QObject::connect(&busWatch, &QTimer::timeout, [&] {
+        if (bus.isConnected() || ending) {
+            return;
+        }
+        ending = true;
+        if (!control.IsRecording()) {
+            err << "kora-recorder: the session bus has gone; it ends\n";
+            QCoreApplication::quit();
+            return;
+        }
+        err << "kora-recorder: the session bus has gone; the recording goes on to its end, then "
+               "kora-recorder ends\n";
+        QObject::connect(&control, &RecordingControl::finished, [] { QCoreApplication::quit(); });
+    });
+    busWatch.start(kBusWatchMs);
     const int status = QCoreApplication::exec();
     control.EndRecording();
     bus.unregisterService(QString::fromLatin1(kService));

@@ -63,6 +63,7 @@ public:
     // Ends a recording in progress, its file closed and named; `why` when it ends before
     // its end call (empty: it was asked to).
     void EndRecording(const QString& why = {});
+    bool IsRecording() const { return m_recording != nullptr; }
 
 signals:
     void finished(const kora::recording::RecordingOutcome& outcome);

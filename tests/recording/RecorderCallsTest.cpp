@@ -253,3 +253,20 @@ TEST_F(RecorderCallsTest, ARecordingThatGotNothingLeavesNoFileAndSaysWhy) {
 } // namespace kora::test
 
 #include "RecorderCallsTest.moc"
+
+namespace kora::test {
+namespace {
+
+// Its bus gone (the session ended), nobody can call it again: an idle recorder ends, and
+// does not linger for months.
+TEST_F(RecorderCallsTest, AnIdleRecorderEndsWhenItsBusHasGone) {
+    m_connection.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("calls-test"));
+    m_bus.EndBus();
+    EXPECT_EQ(m_bus.WaitForExit(m_pid, 30), 0) << Output();
+    EXPECT_NE(Output().find("kora-recorder: the session bus has gone; it ends"), std::string::npos)
+        << Output();
+}
+
+} // namespace
+} // namespace kora::test

@@ -109,6 +109,13 @@ PrivateSessionBus::~PrivateSessionBus() {
     }
 }
 
+void PrivateSessionBus::EndBus() {
+    if (m_daemon > 0) {
+        EndProcess(m_daemon, true);
+        m_daemon = -1;
+    }
+}
+
 void PrivateSessionBus::UseUserServices() {
     m_userServices = true;
     mkdir((m_folder.path() + "/data/dbus-1").c_str(), 0700);

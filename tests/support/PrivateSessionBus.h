@@ -36,6 +36,8 @@ public:
                 const std::string& outputPath = {});
     // Ends a process started by Spawn and waits for it.
     void Stop(pid_t pid);
+    // Ends the bus itself (as a session's end does); what it started goes on.
+    void EndBus();
     // Sends `signal` to a process started by Spawn and waits up to `seconds` for it to
     // end; its exit status, or -1 when it did not exit normally in time (it is then killed).
     int SignalAndWait(pid_t pid, int signal, int seconds = 10);
