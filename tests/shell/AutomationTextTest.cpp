@@ -97,6 +97,16 @@ TEST(HeadlessMessageSink, OneLineWithoutControlCharacters) {
               "Invalid pointer    Source = (null); Description = (null)");
     EXPECT_EQ(HeadlessMessageSink::OneLine("Tuner \x1b[2Jbusy"), "Tuner \\x1b[2Jbusy");
     EXPECT_EQ(HeadlessMessageSink::OneLine("\n\n"), "");
+    // A station of 300 KB makes a readable line, cut at a whole character, saying how long.
+    const std::string huge = "Recording missed: " + std::string(300000, 'x') + "\xC3\xA4 end";
+    const std::string line = HeadlessMessageSink::OneLine(huge);
+    EXPECT_LE(line.size(), HeadlessMessageSink::kLongestLine + 32);
+    EXPECT_EQ(line.rfind("Recording missed: xxx", 0), 0u);
+    EXPECT_TRUE(line.ends_with("... (300024 bytes)")) << line.substr(line.size() - 40);
+    const std::string cut = "Noted: " + std::string(HeadlessMessageSink::kLongestLine - 8, 'x') +
+                            "\xC3\xA4\xC3\xA4 and more";
+    EXPECT_TRUE(HeadlessMessageSink::OneLine(cut).find("x...") != std::string::npos)
+        << "not in the middle of a character";
 }
 
 // A path a caller hands over is opened only when it is a full path: a relative one would
