@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <unistd.h>
 
 namespace kora::recording {
@@ -111,6 +112,11 @@ struct UserDirsCase {
     std::string text;
     std::string folder;
 };
+
+// The row's name, in a failure's report and in CTest's list (not the row's raw bytes).
+void PrintTo(const UserDirsCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class VideosFolderTest : public ::testing::TestWithParam<UserDirsCase> {};
 
