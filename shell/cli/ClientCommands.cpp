@@ -109,6 +109,30 @@ CItem EventOf(const QJsonObject& object) {
     return item;
 }
 
+// ListEvents' answer; false after saying why there is none.
+bool Listing(SdBus& bus, std::ostream& err, std::string& text) {
+    sd_bus_message* reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "ListEvents", {}, err);
+    if (reply == nullptr) {
+        return false;
+    }
+    const char* read = nullptr;
+    const int result = sd_bus_message_read(reply, "s", &read);
+    text = result >= 0 && read != nullptr ? read : "";
+    sd_bus_message_unref(reply);
+    if (result < 0) {
+        Say(err, "the scheduler's answer cannot be read");
+        return false;
+    }
+    return true;
+}
+
+QJsonArray EventsOf(const std::string& listing) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(listing))
+        .object()
+        .value(QLatin1String("events"))
+        .toArray();
+}
+
 } // namespace
 
 int ClientCommands::NextWakeup(std::ostream& out, std::ostream& err) {
@@ -131,28 +155,16 @@ int ClientCommands::NextWakeup(std::ostream& out, std::ostream& err) {
 
 int ClientCommands::List(bool json, std::ostream& out, std::ostream& err) {
     SdBus bus;
-    sd_bus_message* reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "ListEvents", {}, err);
-    if (reply == nullptr) {
-        return 1;
-    }
-    const char* read = nullptr;
-    const int result = sd_bus_message_read(reply, "s", &read);
-    const std::string text = result >= 0 && read != nullptr ? read : "";
-    sd_bus_message_unref(reply);
-    if (result < 0) {
-        Say(err, "the scheduler's answer cannot be read");
+    std::string text;
+    if (!Listing(bus, err, text)) {
         return 1;
     }
     if (json) {
         out << text << "\n";
         return ConsoleText::Finish(out, err);
     }
-    const QJsonArray events = QJsonDocument::fromJson(QByteArray::fromStdString(text))
-                                  .object()
-                                  .value(QLatin1String("events"))
-                                  .toArray();
     std::size_t number = 0;
-    for (const QJsonValue& value : events) {
+    for (const QJsonValue& value : EventsOf(text)) {
         const QJsonObject event = value.toObject();
         out << ScheduleDump::Line(++number, EventOf(event));
         // What became of its recording, once known.
@@ -247,25 +259,13 @@ int ClientCommands::Cancel(const std::vector<std::string>& arguments, bool guide
     // The event whose start --list shows at that minute: the listing's own start then
     // names it exactly, whatever the programme-guide settings were when it came.
     SdBus bus;
-    sd_bus_message* reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "ListEvents", {}, err);
-    if (reply == nullptr) {
-        return 1;
-    }
-    const char* read = nullptr;
-    const int result = sd_bus_message_read(reply, "s", &read);
-    const std::string text = result >= 0 && read != nullptr ? read : "";
-    sd_bus_message_unref(reply);
-    if (result < 0) {
-        Say(err, "the scheduler's answer cannot be read");
+    std::string text;
+    if (!Listing(bus, err, text)) {
         return 1;
     }
     const std::string wanted = *date + " " + time->minute;
-    const QJsonArray events = QJsonDocument::fromJson(QByteArray::fromStdString(text))
-                                  .object()
-                                  .value(QLatin1String("events"))
-                                  .toArray();
     std::optional<COleDateTime> start;
-    for (const QJsonValue& value : events) {
+    for (const QJsonValue& value : EventsOf(text)) {
         const CItem event = EventOf(value.toObject());
         const auto listed = ListedMinute(event.m_dtStart);
         if (event.m_strStation == station && listed && listed->first == wanted &&
@@ -282,10 +282,11 @@ int ClientCommands::Cancel(const std::vector<std::string>& arguments, bool guide
         Say(err, no);
         return 1;
     }
-    reply = Ask(bus, SchedulerBusNames::kScheduleInterface, "RemoveEvent", {}, err,
-                [&station, &start](sd_bus_message* call) {
-                    return sd_bus_message_append(call, "sd", station.c_str(), start->m_dt);
-                });
+    sd_bus_message* reply =
+        Ask(bus, SchedulerBusNames::kScheduleInterface, "RemoveEvent", {}, err,
+            [&station, &start](sd_bus_message* call) {
+                return sd_bus_message_append(call, "sd", station.c_str(), start->m_dt);
+            });
     return Answer(reply, err, no);
 }
 
