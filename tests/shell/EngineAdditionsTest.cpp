@@ -1,7 +1,6 @@
 // What the engine answers to additions and cancels from callers, in memory: local times
 // that read back as given, a whole file's verdict, a handed-over file that a later call
 // finds, an event that came over before the first tick, and an outcome noted once.
-#include "core/ISleeper.h"
 #include "core/SYSTEMTIME.h"
 #include "import/CEventFileReader.h"
 #include "shell/EventJson.h"
@@ -10,6 +9,7 @@
 #include "tests/support/EventFileText.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeRecorderBus.h"
+#include "tests/support/InstantPauses.h"
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/NoStorage.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -23,24 +23,14 @@
 namespace kora {
 namespace {
 
-class InstantPauses : public ISleeper {
-public:
-    void Sleep(std::chrono::milliseconds) override {}
-};
+using test::InstantPauses;
 
 // 2030-01-15 12:00:00 UTC.
 constexpr std::int64_t kNow = 1'894'708'800;
 
 class EngineAdditionsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "engine_additions";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
     explicit EngineAdditionsTest(const char* zone = "UTC0") {
         env.Set("TZ", zone);

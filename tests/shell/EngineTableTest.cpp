@@ -2,11 +2,11 @@
 // the recorder's failures in; the recorder's calls, the states and the missed events out.
 // The clock is the test's, the recorder is in memory and its pauses pass at once, so no
 // row waits for the wall clock. The whole-process tests show the same over the real bus.
-#include "core/ISleeper.h"
 #include "shell/engine/ScheduleEngine.h"
 #include "tests/support/CountingChime.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeRecorderBus.h"
+#include "tests/support/InstantPauses.h"
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/NoStorage.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -22,10 +22,7 @@ namespace {
 
 using Reason = ScheduleEngine::MissedReason;
 
-class InstantPauses : public ISleeper {
-public:
-    void Sleep(std::chrono::milliseconds) override {}
-};
+using test::InstantPauses;
 
 constexpr std::int64_t t0 = 1'900'000'000;
 
@@ -54,14 +51,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 
 class EngineTableTest : public ::testing::TestWithParam<Row> {
 protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "engine_table";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
     // Lets the recorder calls in progress end and their results arrive.
     static bool Settle(const ScheduleEngine& engine) {
