@@ -70,6 +70,12 @@ protected:
         const auto names = Named();
         return names.size() == 1 && names[0].find(".part") == std::string::npos;
     }
+    // The journal is made with its first line: under load it may not be there yet.
+    bool JournalHolds(const std::string& words) const {
+        const std::string path = DataFile("KoraScheduler.journal");
+        return std::filesystem::exists(path) &&
+               test::TempFolder::ReadFile(path).find(words) != std::string::npos;
+    }
     std::string BusLog() const {
         return test::TempFolder::ReadFile(m_bus->Folder().path() + "/bus.log");
     }
@@ -87,15 +93,7 @@ TEST_F(SchedulerWithRecorderTest, AnEventIsRecordedForItsLengthByTheActivatedRec
 
     ASSERT_TRUE(WaitFor([this] { return OneFileNamed(); }, 30)) << Output() << BusLog();
     // The outcome comes on the bus once the file is closed: wait for its journal line.
-    ASSERT_TRUE(WaitFor(
-        [this] {
-            // The journal is made with its first line: under load it may not be there yet.
-            const std::string path = DataFile("KoraScheduler.journal");
-            return std::filesystem::exists(path) &&
-                   test::TempFolder::ReadFile(path).find("recorded") != std::string::npos;
-        },
-        10))
-        << Output() << BusLog();
+    ASSERT_TRUE(WaitFor([this] { return JournalHolds("recorded"); }, 10)) << Output() << BusLog();
     EXPECT_EQ(StopScheduler(), 0) << Output();
     // Named from the scheduler's list: its station and title, and the event's start.
     EXPECT_EQ(Named()[0], "Das Erste - Tagesschau - " + UtcText(start, "%Y-%m-%d %H-%M") + ".ts");
@@ -144,14 +142,7 @@ TEST_F(SchedulerWithRecorderTest, ARecordingTheUserCancelsIsJournalledAsCut) {
     const test::ProcessResult cancelled =
         Run({"--cancel", "Das Erste", UtcText(start, "%Y%m%d"), UtcText(start, "%H:%M:%S")});
     ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
-    ASSERT_TRUE(WaitFor(
-        [this] {
-            const std::string path = DataFile("KoraScheduler.journal");
-            return std::filesystem::exists(path) &&
-                   test::TempFolder::ReadFile(path).find("\"cut\"") != std::string::npos;
-        },
-        20))
-        << Output() << BusLog();
+    ASSERT_TRUE(WaitFor([this] { return JournalHolds("\"cut\""); }, 20)) << Output() << BusLog();
     EXPECT_EQ(StopScheduler(), 0) << Output();
     const test::ProcessResult journal = Run({"--journal", "--json"});
     const QJsonArray outcomes = QJsonDocument::fromJson(QByteArray::fromStdString(journal.out))
