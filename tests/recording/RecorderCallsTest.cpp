@@ -230,7 +230,9 @@ TEST_F(RecorderCallsTest, ARecordingThatGotNothingLeavesNoFileAndSaysWhy) {
     EXPECT_EQ(Invoke(9, {-1}), "0");
     QElapsedTimer waited;
     waited.start();
-    while (m_missing.Requests() < 2 && waited.elapsed() < 30000) {
+    // The record call's own source has failed once (and so has its gap with the server's
+    // words) when it asks again: a third request.
+    while (m_missing.Requests() < 3 && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     EXPECT_EQ(Invoke(9, {0}), "0");
