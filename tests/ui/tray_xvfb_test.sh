@@ -6,19 +6,20 @@
 # Usage: tray_xvfb_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-for tool in xvfb-run trayer xdotool xwininfo dbus-run-session; do
+for tool in Xvfb trayer xdotool xwininfo dbus-run-session; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
         exit 77
     fi
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/config/Koravia" "$work/runtime" "$build/screenshots"
 chmod 700 "$work/runtime"
 printf '[Settings]\nShowWelcome=0\nLogindWarningShown=1\n' >"$work/config/Koravia/KoraScheduler.conf"
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
@@ -102,6 +103,15 @@ kill "$tray" 2>/dev/null
 echo "PASS"
 SESSION
 chmod +x "$work/session.sh"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x600x24" "$work/session.sh" "$build" "$work" 2>&1 |
+# A display of its own: Xvfb picks a free number itself and says which (xvfb-run -a picks
+# one first and starts the server after, which two starts at once can race for), and the
+# session begins once the display answers.
+Xvfb -displayfd 3 -screen 0 1280x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+for _ in $(seq 300); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+dbus-run-session -- "$work/session.sh" "$build" "$work" 2>&1 |
     grep -v -E 'Failed to set fd limit|X11 connection broke|Fatal IO error' | tee "$work/result"
 grep -q PASS "$work/result"
